@@ -1,0 +1,20 @@
+# Cross build for 32-bit Windows with mingw-w64 (posix thread model); tests run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
+
+get_filename_component(VORNELLE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+if(NOT DEFINED VORNELLE_BUILD)
+  set(VORNELLE_BUILD "${VORNELLE_ROOT}/build")
+endif()
+
+set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32 "${VORNELLE_BUILD}/deps/mingw")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR "${VORNELLE_ROOT}/tools/wine-exec")

@@ -1,0 +1,64 @@
+# The 32-bit Windows program, its libraries and its tests (run under Wine by ctest).
+set(VORNELLE_DEPS ${VORNELLE_BUILD}/deps/mingw)
+
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+  _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0601)
+# One portable executable: no mingw runtime DLL beside it.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+add_library(vornelle_png STATIC IMPORTED)
+set_target_properties(vornelle_png PROPERTIES
+  IMPORTED_LOCATION ${VORNELLE_DEPS}/lib/libpng16.a
+  INTERFACE_INCLUDE_DIRECTORIES ${VORNELLE_DEPS}/include)
+add_library(vornelle_zlib STATIC IMPORTED)
+set_target_properties(vornelle_zlib PROPERTIES IMPORTED_LOCATION /usr/i686-w64-mingw32/lib/libz.a)
+
+# Pictures are drawn by a small host program at build time.
+find_program(VORNELLE_HOST_CXX NAMES g++ c++ REQUIRED)
+set(VORNELLE_ART ${CMAKE_BINARY_DIR}/art)
+add_custom_command(
+  OUTPUT ${VORNELLE_ART}/sample_screen.png ${VORNELLE_ART}/vornelle.ico
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORNELLE_ART}
+  COMMAND ${VORNELLE_HOST_CXX} -std=c++20 -O2 -o ${VORNELLE_ART}/vornelle_art
+          ${PROJECT_SOURCE_DIR}/tools/art/vornelle_art.cpp -lz
+  COMMAND ${VORNELLE_ART}/vornelle_art ${VORNELLE_ART}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/art/vornelle_art.cpp
+  COMMENT "Drawing the sample picture and the icon")
+add_custom_target(vornelle_art_files DEPENDS ${VORNELLE_ART}/sample_screen.png ${VORNELLE_ART}/vornelle.ico)
+
+set(VORNELLE_UPDATE_URL "https://vornelle.example/update" CACHE STRING "Web page that announces new versions")
+configure_file(${PROJECT_SOURCE_DIR}/src/app/build_config.h.in ${CMAKE_BINARY_DIR}/generated/build_config.h @ONLY)
+
+file(GLOB VORNELLE_WIN_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/win/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/overlay/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/console/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/capture/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
+list(FILTER VORNELLE_WIN_SOURCES EXCLUDE REGEX "/src/app/main\\.cpp$")
+add_library(vornelle_win STATIC ${VORNELLE_WIN_SOURCES})
+target_include_directories(vornelle_win PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(vornelle_win PUBLIC vornelle_core vornelle_png vornelle_zlib
+  comctl32 comdlg32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32)
+
+set(VORNELLE_RC ${PROJECT_SOURCE_DIR}/src/app/vornelle.rc)
+set_source_files_properties(${VORNELLE_RC} PROPERTIES
+  OBJECT_DEPENDS "${VORNELLE_ART}/sample_screen.png;${VORNELLE_ART}/vornelle.ico;${PROJECT_SOURCE_DIR}/src/app/vornelle.manifest;${CMAKE_BINARY_DIR}/generated/build_config.h")
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${VORNELLE_ART} -I${CMAKE_BINARY_DIR}/generated -I${PROJECT_SOURCE_DIR}/src/app -c 65001")
+
+add_executable(Vornelle WIN32 ${PROJECT_SOURCE_DIR}/src/app/main.cpp ${VORNELLE_RC})
+add_dependencies(Vornelle vornelle_art_files)
+target_link_libraries(Vornelle PRIVATE vornelle_win)
+target_link_options(Vornelle PRIVATE -municode)
+set_target_properties(Vornelle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/demo_game.cpp) # TEMP
+add_executable(demo_game WIN32 ${PROJECT_SOURCE_DIR}/tests/e2e/demo_game.cpp)
+target_link_options(demo_game PRIVATE -municode)
+target_link_libraries(demo_game PRIVATE gdi32 user32 shell32)
+set_target_properties(demo_game PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif() # TEMP
+
+if(VORNELLE_TESTS)
+  include(${PROJECT_SOURCE_DIR}/cmake/windows-tests.cmake)
+endif()

@@ -1,0 +1,95 @@
+#include "app/app.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+
+#include "build_config.h"
+#include "core/messages.h"
+#include "win/message_box.h"
+#include "win/system_library.h"
+#include "win/text.h"
+
+namespace vornelle::app {
+namespace {
+
+constexpr std::string_view StartFailedCaption = "Vornelle";
+constexpr std::string_view NoGdiPlusText = "无法加载系统组件 GDI+ (gdiplus.dll)，程序无法启动。";
+constexpr std::string_view NoWindowText = "无法创建程序窗口，程序无法启动。";
+
+}  // namespace
+
+std::wstring ProgramDirectory()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+App::App() : overlay_(state_, checks_, loop_, *this) {}
+
+int App::Run()
+{
+    if (!PrepareProcess()) return 1;
+    // Before any library is loaded at run time, so that none comes from the program's folder.
+    win::RestrictLibrarySearchToSystem();
+    if (!gdiPlus_.Start()) {
+        win::ShowMessage(NoGdiPlusText, StartFailedCaption);
+        return 2;
+    }
+    if (!overlay_.Create()) {
+        win::ShowMessage(NoWindowText, StartFailedCaption);
+        return 3;
+    }
+    loop_.Run();
+    ReleaseAtExit();
+    return 0;
+}
+
+bool App::PrepareProcess()
+{
+    OleInitialize(nullptr);
+    programDirectory_ = ProgramDirectory();
+    // A drive's root keeps its backslash, or the current directory would be the drive's own.
+    const std::wstring current = programDirectory_.size() == 2 ? programDirectory_ + L"\\" : programDirectory_;
+    SetCurrentDirectoryW(current.c_str());
+    state_ = ProgramState{};
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    return true;
+}
+
+void App::ReleaseAtExit() { state_.cursorWindowRect = WindowRect{}; }
+
+void App::ExitProgram()
+{
+    ReleaseAtExit();
+    std::exit(0);
+}
+
+void App::ShowHelp() { win::ShowMessage(HelpText, HelpCaption); }
+
+void App::ShowUpdatePage()
+{
+    const std::wstring address = VORNELLE_UPDATE_URL;
+    win::ShowMessage(std::string(UpdatePromptLead) + win::Narrow(address), UpdateCaption);
+    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void App::OpenConsole() {}
+
+void App::ModeMarksChanged() {}
+
+}  // namespace vornelle::app

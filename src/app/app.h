@@ -1,0 +1,42 @@
+// The program: builds the windows and adapters, hands them their collaborators, and owns the
+// program-wide state for the whole run.
+#pragma once
+
+#include <string>
+
+#include "capture/gdiplus.h"
+#include "core/program_commands.h"
+#include "core/program_state.h"
+#include "overlay/overlay_window.h"
+#include "win/message_loop.h"
+
+namespace vornelle::app {
+
+class App final : public ProgramCommands {
+public:
+    App();
+    // Start-up, the message loop and the shutdown; returns the process exit code.
+    int Run();
+
+    void ExitProgram() override;
+    void ShowHelp() override;
+    void ShowUpdatePage() override;
+    void OpenConsole() override;
+    void ModeMarksChanged() override;
+
+private:
+    bool PrepareProcess();
+    void ReleaseAtExit();
+
+    std::wstring programDirectory_;
+    ProgramState state_;
+    ModeChecks checks_;
+    win::MessageLoop loop_;
+    capture::GdiPlus gdiPlus_;
+    overlay::OverlayWindow overlay_;
+};
+
+// The folder of the executable, without a trailing backslash.
+std::wstring ProgramDirectory();
+
+}  // namespace vornelle::app

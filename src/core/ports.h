@@ -1,0 +1,124 @@
+// The small interfaces through which the core acts on the windows. The window layer implements
+// them; the core tests fake them. No window-system type appears here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace vornelle {
+
+enum class PenStyle : int { Solid = 1, Dotted = 3 };
+
+// Colours in the 0x00BBGGRR layout.
+using Colour = std::uint32_t;
+inline constexpr Colour ColorKey = 0x00FF00;
+inline constexpr Colour Black = 0x000000;
+
+// The retained pattern canvas. Every primitive reaches the retained image and the screen at once
+// and clips silently at the surface's edges.
+class PatternSurface {
+public:
+    virtual ~PatternSurface() = default;
+    virtual void SetPenStyle(PenStyle style) = 0;
+    // 0 is the thinnest line the surface can draw (one pixel).
+    virtual void SetPenWidth(int width) = 0;
+    // Right and bottom edges excluded; fills with ColorKey.
+    virtual void ClearRect(int left, int top, int width, int height) = 0;
+    // The end point itself is not drawn.
+    virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+    virtual void DrawPoint(int x, int y, Colour colour) = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+};
+
+// The primary screen's size, read afresh at every call.
+class ScreenMetrics {
+public:
+    virtual ~ScreenMetrics() = default;
+    virtual int ScreenWidth() const = 0;
+    virtual int ScreenHeight() const = 0;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend constexpr bool operator==(Point, Point) = default;
+};
+
+// Right and bottom exclusive, as the window system reports an outer rectangle.
+struct WindowRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    friend constexpr bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+// An opaque window identity as the window system hands it out; 0 is no window.
+using WindowId = std::uintptr_t;
+
+// What the attach-follow step asks of the window system.
+class PointerQueries {
+public:
+    virtual ~PointerQueries() = default;
+    virtual std::optional<Point> CursorPosition() const = 0;
+    virtual WindowId WindowAtPoint(Point p) const = 0;
+    virtual std::optional<WindowRect> OuterRectOf(WindowId window) const = 0;
+};
+
+// An integer store such as a slider's position: a read returns the value last written (or
+// last reached by the user); a write raises no change event.
+class IntStore {
+public:
+    virtual ~IntStore() = default;
+    virtual int Read() const = 0;
+    virtual void Write(int value) = 0;
+};
+
+class PlainIntStore final : public IntStore {
+public:
+    int Read() const override { return value_; }
+    void Write(int value) override { value_ = value; }
+
+private:
+    int value_ = 0;
+};
+
+// Constant opacity of the overlay, key colour kept fully transparent.
+class OverlayAlpha {
+public:
+    virtual ~OverlayAlpha() = default;
+    virtual void ApplyOverlayAlpha(int alpha) = 0;
+};
+
+enum class TimerId : int { DefaultMode, Attach, AlphaSettle, ConsoleStrength };
+inline constexpr int TimerCount = 4;
+inline constexpr int TimerPeriodMs = 60;
+
+// Owns the rule that writing a timer's current period changes nothing, so a running timer keeps
+// its phase; the window layer only starts and stops.
+class Timers {
+public:
+    virtual ~Timers() = default;
+
+    void SetTimerPeriod(TimerId timer, int periodMs)
+    {
+        int& current = periods_[static_cast<int>(timer)];
+        if (periodMs == current) return;
+        StopTimer(timer);
+        current = periodMs > 0 ? periodMs : 0;
+        if (current > 0) StartTimer(timer, current);
+    }
+
+    int Period(TimerId timer) const { return periods_[static_cast<int>(timer)]; }
+
+protected:
+    virtual void StartTimer(TimerId timer, int periodMs) = 0;
+    virtual void StopTimer(TimerId timer) = 0;
+
+private:
+    std::array<int, TimerCount> periods_{};
+};
+
+}  // namespace vornelle

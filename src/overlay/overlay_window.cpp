@@ -1,0 +1,216 @@
+#include "overlay/overlay_window.h"
+
+#include <windowsx.h>
+
+#include "app/resource_ids.h"
+#include "win/text.h"
+
+namespace vornelle::overlay {
+namespace {
+
+constexpr DWORD SizableFrame = WS_THICKFRAME | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr LONG_PTR FrameBits = WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_THICKFRAME;
+constexpr LONG_PTR FrameExtendedBits = WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME;
+
+constexpr COLORREF KeyColour = RGB(0, 255, 0);
+static_assert(KeyColour == ColorKey);
+
+}  // namespace
+
+OverlayWindow::OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop,
+                             ProgramCommands& program)
+    : state_(state),
+      checks_(checks),
+      loop_(loop),
+      program_(program),
+      patterns_{state, checks, canvas_, screen_, *this}
+{
+}
+
+OverlayWindow::~OverlayWindow()
+{
+    if (Handle()) loop_.RemoveKeyTarget(Handle());
+}
+
+bool OverlayWindow::Create()
+{
+    keyBrush_.reset(CreateSolidBrush(KeyColour));
+    const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM));
+    if (!RegisterClassOnce(ClassName, keyBrush_.get(), nullptr, icon)) return false;
+    sampleScreen_ = win::DecodePng(win::ResourceBytes(IDR_SAMPLE_SCREEN));
+
+    const Point origin = CentredOrigin(screen_.ScreenWidth(), screen_.ScreenHeight(), InitialOverlayWidth,
+                                       InitialOverlayHeight);
+    if (!CreateWindowFor(WS_EX_TOPMOST, ClassName, L"Vornelle(正式版)", SizableFrame, origin.x, origin.y,
+                         InitialOverlayWidth, InitialOverlayHeight, nullptr, nullptr)) {
+        return false;
+    }
+    geometry_.Attach(Handle());
+    timers_.Attach(Handle());
+    RebuildMenuBar();
+    loop_.AddKeyTarget(Handle(), menuBar_.Accelerators());
+    OverlayCreated();
+    ShowWindow(Handle(), SW_SHOW);
+    UpdateWindow(Handle());
+    return true;
+}
+
+void OverlayWindow::OverlayCreated()
+{
+    timers_.SetTimerPeriod(TimerId::DefaultMode, TimerPeriodMs);
+    timers_.SetTimerPeriod(TimerId::Attach, TimerPeriodMs);
+    timers_.SetTimerPeriod(TimerId::AlphaSettle, TimerPeriodMs);
+    alphaSlider_.Write(OpaqueAlpha);
+    // The canvas is sized to the screen once and keeps that size for the whole run.
+    const bool canvasMade = canvas_.Create(Handle(), screen_.ScreenWidth(), screen_.ScreenHeight());
+    (void)canvasMade;  // without an image the window still works; it just shows no pattern
+    canvas_.SetOccluder(SplashRect());
+    state_.patternApplied = 0;
+    state_.overlayState = OverlayState::Fresh;
+    SetExtendedStyle(ExtendedStyle() | WS_EX_LAYERED);
+    ApplyOverlayAlpha(alphaSlider_.Read());
+}
+
+void OverlayWindow::ApplyOverlayAlpha(int alpha)
+{
+    SetLayeredWindowAttributes(Handle(), KeyColour, static_cast<BYTE>(std::clamp(alpha, 0, 255)),
+                               LWA_COLORKEY | LWA_ALPHA);
+}
+
+void OverlayWindow::SetFrame(Frame frame)
+{
+    LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    style = frame == Frame::None ? (style & ~FrameBits) : (style | SizableFrame);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, style);
+    SetExtendedStyle(ExtendedStyle() & ~FrameExtendedBits);
+    // The outer rectangle stays; the client area grows or shrinks.
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void OverlayWindow::SetMenuShown(OverlayMenu menu, bool shown)
+{
+    menu_.SetMenuShown(MenuIndex(menu), shown);
+    RebuildMenuBar();
+}
+
+void OverlayWindow::SetSplashShown(bool shown)
+{
+    if (shown == splashShown_) return;
+    splashShown_ = shown;
+    canvas_.SetOccluder(shown ? std::optional<RECT>(SplashRect()) : std::nullopt);
+    const RECT area = SplashRect();
+    InvalidateRect(Handle(), &area, FALSE);
+}
+
+LONG_PTR OverlayWindow::ExtendedStyle() const { return GetWindowLongPtrW(Handle(), GWL_EXSTYLE); }
+
+void OverlayWindow::SetExtendedStyle(LONG_PTR style) { SetWindowLongPtrW(Handle(), GWL_EXSTYLE, style); }
+
+void OverlayWindow::ModeChecksChanged()
+{
+    ShowModeChecks(menu_, checks_.overlay);
+    RebuildMenuBar();
+    program_.ModeMarksChanged();
+}
+
+void OverlayWindow::RebuildMenuBar() { menuBar_.Apply(Handle(), menu_); }
+
+RECT OverlayWindow::SplashRect() const
+{
+    return RECT{SplashLeft, SplashTop, SplashLeft + SplashWidth, SplashTop + SplashHeight};
+}
+
+LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    switch (message) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: OnPaint(); return 0;
+    case WM_PRINTCLIENT: {
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        PaintContent(reinterpret_cast<HDC>(wParam), client);
+        return 0;
+    }
+    case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(lParam); return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+            SendMessageW(Handle(), WM_CLOSE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_NCACTIVATE:
+        // The caption keeps its active look while the window is enabled.
+        if (IsWindowEnabled(Handle())) return DefaultHandling(message, TRUE, lParam);
+        break;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+    case win::DibCanvas::FlushMessage: canvas_.Flush(); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: break;
+    }
+    return DefaultHandling(message, wParam, lParam);
+}
+
+void OverlayWindow::OnPaint()
+{
+    win::PaintScope paint(Handle());
+    PaintContent(paint.dc(), paint.area());
+}
+
+void OverlayWindow::PaintContent(HDC dc, const RECT& area) const
+{
+    // Beyond the canvas the window shows its own background, the key colour.
+    FillRect(dc, &area, keyBrush_.get());
+    canvas_.PaintTo(dc, area);
+    if (!splashShown_) return;
+    const RECT splash = SplashRect();
+    FillRect(dc, &splash, keyBrush_.get());
+    if (!sampleScreen_.bitmap) return;
+    win::UniqueDc source(CreateCompatibleDC(dc));
+    win::SelectScope select(source.get(), sampleScreen_.bitmap.get());
+    BitBlt(dc, SplashLeft, SplashTop, sampleScreen_.width, sampleScreen_.height, source.get(), 0, 0, SRCCOPY);
+}
+
+void OverlayWindow::OnTimer(UINT_PTR id)
+{
+    switch (win::WindowTimers::FromEventId(id)) {
+    case TimerId::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
+    case TimerId::Attach: AttachTick(state_, geometry_, pointer_); break;
+    case TimerId::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
+    case TimerId::ConsoleStrength: break;
+    }
+}
+
+void OverlayWindow::OnCommand(int id)
+{
+    if (const auto mode = ModeOfCommand(id); mode && IsScanModeItem(*mode)) {
+        SelectModeFromOverlay(patterns_, *mode);
+        return;
+    }
+    switch (static_cast<CommandId>(id)) {
+    case CommandId::ExitProgram: program_.ExitProgram(); break;
+    case CommandId::ShowHelp: program_.ShowHelp(); break;
+    case CommandId::ShowUpdatePage: program_.ShowUpdatePage(); break;
+    default: break;
+    }
+}
+
+void OverlayWindow::OnLeftButtonDown(LPARAM lParam)
+{
+    // A press on any drawn pixel moves the window as a press on the caption does.
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(Handle(), &point);
+    ReleaseCapture();
+    SendMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const
+{
+    // Geometry commands may make the window as small as nothing or far larger than the screen.
+    info.ptMinTrackSize = POINT{0, 0};
+    info.ptMaxTrackSize = POINT{SizeLimit, SizeLimit};
+}
+
+}  // namespace vornelle::overlay

@@ -1,0 +1,84 @@
+// The layered, colour-keyed, top-most window that carries the scan pattern.
+#pragma once
+
+#include <windows.h>
+
+#include "core/menu_model.h"
+#include "core/program_commands.h"
+#include "core/program_state.h"
+#include "win/dib_canvas.h"
+#include "win/menu_bar.h"
+#include "win/message_loop.h"
+#include "win/png_image.h"
+#include "win/window_adapters.h"
+#include "win/window_base.h"
+
+namespace vornelle::overlay {
+
+enum class Frame { None, Sizable };
+
+class OverlayWindow final : public win::BaseWindow<OverlayWindow>, public OverlayView, public OverlayAlpha {
+public:
+    static constexpr wchar_t ClassName[] = L"VornelleOverlay";
+    static constexpr int SplashLeft = 0;
+    static constexpr int SplashTop = -56;
+    static constexpr int SplashWidth = 640;
+    static constexpr int SplashHeight = 480;
+
+    OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program);
+    ~OverlayWindow();
+
+    // Creates the window centred on the primary screen, prepares it and shows it.
+    [[nodiscard]] bool Create();
+
+    WindowGeometry& Geometry() { return geometry_; }
+    IntStore& AlphaSlider() { return alphaSlider_; }
+    Timers& OverlayTimers() { return timers_; }
+    win::DibCanvas& Canvas() { return canvas_; }
+    PatternContext& Patterns() { return patterns_; }
+    const MenuModel& Menu() const { return menu_; }
+
+    void ApplyOverlayAlpha(int alpha) override;
+    void SetFrame(Frame frame);
+    void SetMenuShown(OverlayMenu menu, bool shown);
+    void SetSplashShown(bool shown);
+    bool SplashShown() const { return splashShown_; }
+    LONG_PTR ExtendedStyle() const;
+    void SetExtendedStyle(LONG_PTR style);
+
+    void HideSplash() override { SetSplashShown(false); }
+    void ModeChecksChanged() override;
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+private:
+    void OverlayCreated();
+    void RebuildMenuBar();
+    void OnPaint();
+    void PaintContent(HDC dc, const RECT& area) const;
+    void OnTimer(UINT_PTR id);
+    void OnCommand(int id);
+    void OnLeftButtonDown(LPARAM lParam);
+    void OnGetMinMaxInfo(MINMAXINFO& info) const;
+    RECT SplashRect() const;
+
+    ProgramState& state_;
+    ModeChecks& checks_;
+    win::MessageLoop& loop_;
+    ProgramCommands& program_;
+
+    win::Win32WindowGeometry geometry_;
+    win::WindowTimers timers_;
+    win::Win32ScreenMetrics screen_;
+    win::Win32PointerQueries pointer_;
+    win::DibCanvas canvas_;
+    PlainIntStore alphaSlider_;
+    PatternContext patterns_;
+    MenuModel menu_{OverlayMenus};
+    win::MenuBarView menuBar_;
+    win::DecodedBitmap sampleScreen_;
+    win::UniqueBrush keyBrush_;
+    bool splashShown_ = true;
+};
+
+}  // namespace vornelle::overlay

@@ -1,0 +1,40 @@
+// The GUI thread's message loop, shared by the main loop and the nested modal loops. It gives each
+// top-level window's hotkeys their first look at a key, but only while that window is enabled.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+namespace vornelle::win {
+
+class MessageLoop {
+public:
+    // The table is read at each key, so a window may rebuild it at any time.
+    void AddKeyTarget(HWND window, const HACCEL* accelerators);
+    void RemoveKeyTarget(HWND window);
+
+    // Runs until WM_QUIT; returns its exit code.
+    int Run();
+
+    // Runs until done() holds. Returns false when WM_QUIT arrived first; the quit is posted again
+    // so that the outer loop ends too.
+    bool RunUntil(const std::function<bool()>& done);
+
+    // Handles every message already waiting and returns without waiting for new ones.
+    void DispatchPending();
+
+private:
+    struct KeyTarget {
+        HWND window;
+        const HACCEL* accelerators;
+    };
+
+    void Dispatch(MSG& message);
+    bool TranslateHotkey(MSG& message) const;
+
+    std::vector<KeyTarget> keyTargets_;
+};
+
+}  // namespace vornelle::win

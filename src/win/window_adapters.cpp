@@ -1,0 +1,91 @@
+#include "win/window_adapters.h"
+
+namespace vornelle::win {
+
+RECT Win32WindowGeometry::Rect() const
+{
+    RECT rect{};
+    if (window_) GetWindowRect(window_, &rect);
+    return rect;
+}
+
+void Win32WindowGeometry::WriteLeft(std::int32_t v)
+{
+    const RECT r = Rect();
+    MoveWindow(window_, v, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+void Win32WindowGeometry::WriteTop(std::int32_t v)
+{
+    const RECT r = Rect();
+    MoveWindow(window_, r.left, v, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+void Win32WindowGeometry::WriteWidth(std::int32_t v)
+{
+    const RECT r = Rect();
+    SetWindowPos(window_, nullptr, 0, 0, v, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowGeometry::WriteHeight(std::int32_t v)
+{
+    const RECT r = Rect();
+    SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, v, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowGeometry::WritePlacement(WindowPlacement p)
+{
+    placement_ = p;
+    if (!window_ || !IsWindowVisible(window_)) return;
+    switch (p) {
+    case WindowPlacement::Normal: ShowWindow(window_, SW_SHOWNORMAL); break;
+    case WindowPlacement::Centred: Centre(); break;
+    case WindowPlacement::Minimised: ShowWindow(window_, SW_MINIMIZE); break;
+    case WindowPlacement::Maximised: ShowWindow(window_, SW_MAXIMIZE); break;
+    }
+}
+
+void Win32WindowGeometry::Centre()
+{
+    if (IsIconic(window_) || IsZoomed(window_)) ShowWindow(window_, SW_RESTORE);
+    const RECT r = Rect();
+    const Point origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                       r.right - r.left, r.bottom - r.top);
+    if (origin.x == r.left && origin.y == r.top) return;
+    SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowTimers::StartTimer(TimerId timer, int periodMs)
+{
+    if (window_) SetTimer(window_, EventId(timer), static_cast<UINT>(periodMs), nullptr);
+}
+
+void WindowTimers::StopTimer(TimerId timer)
+{
+    if (window_) KillTimer(window_, EventId(timer));
+}
+
+}  // namespace vornelle::win
+
+namespace vornelle::win {
+
+std::optional<Point> Win32PointerQueries::CursorPosition() const
+{
+    POINT point{};
+    if (!GetCursorPos(&point)) return std::nullopt;
+    return Point{point.x, point.y};
+}
+
+WindowId Win32PointerQueries::WindowAtPoint(Point p) const
+{
+    return reinterpret_cast<WindowId>(WindowFromPoint(POINT{p.x, p.y}));
+}
+
+std::optional<WindowRect> Win32PointerQueries::OuterRectOf(WindowId window) const
+{
+    RECT rect{};
+    if (!window || !GetWindowRect(reinterpret_cast<HWND>(window), &rect)) return std::nullopt;
+    return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+}  // namespace vornelle::win

@@ -1,0 +1,80 @@
+// One window base for every window of the program: registers the class, routes messages to the
+// derived class's HandleMessage and keeps the handle in step with the window's life.
+#pragma once
+
+#include <windows.h>
+
+namespace vornelle::win {
+
+template <typename Derived>
+class BaseWindow {
+public:
+    BaseWindow() = default;
+    BaseWindow(const BaseWindow&) = delete;
+    BaseWindow& operator=(const BaseWindow&) = delete;
+
+    HWND Handle() const noexcept { return window_; }
+
+protected:
+    ~BaseWindow()
+    {
+        // The derived part is gone by now, so the window must not reach HandleMessage any more.
+        if (window_) {
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+            DestroyWindow(window_);
+        }
+    }
+
+    static bool RegisterClassOnce(const wchar_t* className, HBRUSH background, HCURSOR cursor, HICON icon) noexcept
+    {
+        WNDCLASSEXW existing{};
+        existing.cbSize = sizeof(existing);
+        if (GetClassInfoExW(GetModuleHandleW(nullptr), className, &existing)) return true;
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &BaseWindow::WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = className;
+        windowClass.hbrBackground = background;
+        windowClass.hCursor = cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hIcon = icon;
+        return RegisterClassExW(&windowClass) != 0;
+    }
+
+    HWND CreateWindowFor(DWORD exStyle, const wchar_t* className, const wchar_t* caption, DWORD style, int x, int y,
+                         int width, int height, HWND parent, HMENU menu) noexcept
+    {
+        return CreateWindowExW(exStyle, className, caption, style, x, y, width, height, parent, menu,
+                               GetModuleHandleW(nullptr), static_cast<Derived*>(this));
+    }
+
+    LRESULT DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        return DefWindowProcW(window_, message, wParam, lParam);
+    }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+    {
+        Derived* self = nullptr;
+        if (message == WM_NCCREATE) {
+            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+            self = static_cast<Derived*>(create->lpCreateParams);
+            self->window_ = window;
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        } else {
+            self = reinterpret_cast<Derived*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        }
+        if (!self) return DefWindowProcW(window, message, wParam, lParam);
+        const LRESULT result = self->HandleMessage(message, wParam, lParam);
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            self->window_ = nullptr;
+        }
+        return result;
+    }
+
+    HWND window_ = nullptr;
+};
+
+}  // namespace vornelle::win
