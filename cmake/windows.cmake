@@ -52,12 +52,10 @@ target_link_libraries(Vornelle PRIVATE vornelle_win)
 target_link_options(Vornelle PRIVATE -municode)
 set_target_properties(Vornelle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/tests/e2e/demo_game.cpp) # TEMP
 add_executable(demo_game WIN32 ${PROJECT_SOURCE_DIR}/tests/e2e/demo_game.cpp)
 target_link_options(demo_game PRIVATE -municode)
 target_link_libraries(demo_game PRIVATE gdi32 user32 shell32)
 set_target_properties(demo_game PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-endif() # TEMP
 
 if(VORNELLE_TESTS)
   include(${PROJECT_SOURCE_DIR}/cmake/windows-tests.cmake)

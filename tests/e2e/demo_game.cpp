@@ -1,0 +1,384 @@
+// A stand-in for an arcade emulator in the end-to-end tests and the demo screenshot: a framed window whose
+// child draws a blocky game screen, or one flat colour, and logs the left clicks it receives.
+//
+//   demo_game [--x N] [--y N] [--width N] [--height N] [--solid RRGGBB] [--log PATH]
+//
+// --x/--y place the frame's outer top-left corner (default 100, 100); --width/--height give the drawing
+// area's client size (default 640 x 480); each left click appends "click X Y" (client coordinates of the
+// drawing area) to PATH.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+#include <shellapi.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Owned handles.
+
+template <auto Fn>
+struct Deleter {
+    template <typename T>
+    void operator()(T handle) const noexcept
+    {
+        Fn(handle);
+    }
+};
+
+using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, Deleter<DeleteDC>>;
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, Deleter<DeleteObject>>;
+using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, Deleter<DeleteObject>>;
+using UniqueFile = std::unique_ptr<void, Deleter<CloseHandle>>;
+using UniqueArgv = std::unique_ptr<LPWSTR, Deleter<LocalFree>>;
+
+class PaintGuard {
+public:
+    explicit PaintGuard(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintGuard() { EndPaint(window_, &paint_); }
+    PaintGuard(const PaintGuard&) = delete;
+    PaintGuard& operator=(const PaintGuard&) = delete;
+    HDC Dc() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+class SelectGuard {
+public:
+    SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    ~SelectGuard() { SelectObject(dc_, previous_); }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Options.
+
+struct Options {
+    int x = 100;
+    int y = 100;
+    int width = 640;
+    int height = 480;
+    std::optional<COLORREF> solid;
+    std::wstring logPath;
+};
+
+std::optional<long> ParseNumber(const wchar_t* text, int base)
+{
+    wchar_t* end = nullptr;
+    const long value = std::wcstol(text, &end, base);
+    if (end == text || *end != L'\0') return std::nullopt;
+    return value;
+}
+
+// Pure green is the overlay's transparent key colour; keeping it out of the game screen means a key-coloured
+// pixel in a capture always comes from the overlay.
+COLORREF AvoidKeyColour(COLORREF colour) { return colour == RGB(0, 255, 0) ? RGB(0, 254, 0) : colour; }
+
+Options ParseOptions()
+{
+    Options options;
+    int argc = 0;
+    const UniqueArgv argv(CommandLineToArgvW(GetCommandLineW(), &argc));
+    if (!argv) return options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::wstring_view name = argv.get()[i];
+        const wchar_t* value = argv.get()[i + 1];
+        if (name == L"--log") {
+            options.logPath = value;
+        } else if (name == L"--solid") {
+            if (auto rgb = ParseNumber(value, 16); rgb && std::wcslen(value) == 6)
+                options.solid = AvoidKeyColour(RGB((*rgb >> 16) & 0xFF, (*rgb >> 8) & 0xFF, *rgb & 0xFF));
+        } else if (auto number = ParseNumber(value, 10)) {
+            const int n = static_cast<int>(*number);
+            if (name == L"--x") options.x = n;
+            if (name == L"--y") options.y = n;
+            if (name == L"--width" && n > 0) options.width = n;
+            if (name == L"--height" && n > 0) options.height = n;
+        }
+    }
+    return options;
+}
+
+// The file is opened and closed for every line so that a test can read it while the game runs.
+void LogClick(const std::wstring& path, POINT point)
+{
+    if (path.empty()) return;
+    const HANDLE raw = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (raw == INVALID_HANDLE_VALUE) return;
+    const UniqueFile file(raw);
+    std::array<char, 48> line{};
+    const int length = std::snprintf(line.data(), line.size(), "click %ld %ld\n", point.x, point.y);
+    DWORD written = 0;
+    WriteFile(file.get(), line.data(), static_cast<DWORD>(length), &written, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The game screen: a brick-breaker drawn at 160 x 120 and enlarged without smoothing.
+
+constexpr int screenWidth = 160;
+constexpr int screenHeight = 120;
+
+using Pixels = std::vector<std::uint32_t>; // 0x00RRGGBB, the layout of a 32-bit DIB
+
+constexpr std::uint32_t backTop = 0x101830;
+constexpr std::uint32_t backBottom = 0x241048;
+constexpr std::uint32_t wallLight = 0xB8BCD0;
+constexpr std::uint32_t wallDark = 0x5C6078;
+constexpr std::uint32_t paddleBody = 0xD8DCE8;
+constexpr std::uint32_t paddleEnd = 0xE03040;
+constexpr std::uint32_t ballColour = 0xFFFFF0;
+constexpr std::uint32_t digitColour = 0xF8E050;
+
+constexpr std::uint32_t brickRows[] = {0xE83838, 0xF08C20, 0xF0D840, 0x30B8A0, 0x3C78E0, 0xA848D0};
+
+// Bricks already broken, one string per row.
+constexpr std::string_view brickMap[] = {
+    "############",
+    "#####..#####",
+    "###.####.###",
+    "##..####..##",
+    "#.########.#",
+    "..##.##.##..",
+};
+
+using DigitGlyph = std::array<std::string_view, 5>;
+
+constexpr DigitGlyph digitFont[] = {
+    {"###", "# #", "# #", "# #", "###"}, {"## ", " # ", " # ", " # ", "###"}, {"###", "  #", "###", "#  ", "###"},
+    {"###", "  #", " ##", "  #", "###"}, {"# #", "# #", "###", "  #", "  #"}, {"###", "#  ", "###", "  #", "###"},
+    {"###", "#  ", "###", "# #", "###"}, {"###", "  #", "  #", "  #", "  #"}, {"###", "# #", "###", "# #", "###"},
+    {"###", "# #", "###", "  #", "###"},
+};
+
+constexpr std::uint32_t Shade(std::uint32_t colour, int percent)
+{
+    auto part = [&](int shift) { return std::min<std::uint32_t>(((colour >> shift) & 0xFF) * percent / 100, 0xFF); };
+    return part(16) << 16 | part(8) << 8 | part(0);
+}
+
+void FillBox(Pixels& pixels, int left, int top, int width, int height, std::uint32_t colour)
+{
+    for (int y = std::max(top, 0); y < std::min(top + height, screenHeight); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + width, screenWidth); ++x)
+            pixels[y * screenWidth + x] = colour;
+}
+
+constexpr std::uint32_t Blend(std::uint32_t a, std::uint32_t b, int num, int den)
+{
+    auto part = [&](int shift) {
+        const int p = (a >> shift) & 0xFF, q = (b >> shift) & 0xFF;
+        return static_cast<std::uint32_t>(p + (q - p) * num / den);
+    };
+    return part(16) << 16 | part(8) << 8 | part(0);
+}
+
+void DrawBackground(Pixels& pixels)
+{
+    constexpr int bands = 8; // flat steps, as an old palette would give
+    for (int y = 0; y < screenHeight; ++y)
+        FillBox(pixels, 0, y, screenWidth, 1, Blend(backTop, backBottom, y * bands / screenHeight, bands - 1));
+    for (int y = 14; y < screenHeight; y += 8) // a faint lattice behind the play field
+        for (int x = 8; x < screenWidth - 8; x += 8) pixels[y * screenWidth + x] = 0x383C64;
+}
+
+void DrawWalls(Pixels& pixels)
+{
+    FillBox(pixels, 0, 10, screenWidth, 4, wallDark);
+    FillBox(pixels, 0, 10, screenWidth, 1, wallLight);
+    for (int left : {0, screenWidth - 4}) {
+        FillBox(pixels, left, 10, 4, screenHeight - 10, wallDark);
+        FillBox(pixels, left + 1, 10, 1, screenHeight - 10, wallLight);
+        for (int y = 18; y < screenHeight; y += 12) FillBox(pixels, left + 1, y, 2, 2, wallLight);
+    }
+}
+
+void DrawBricks(Pixels& pixels)
+{
+    constexpr int brickWidth = 12, brickHeight = 5, left = 8, top = 22;
+    for (int row = 0; row < static_cast<int>(std::size(brickMap)); ++row)
+        for (int col = 0; col < static_cast<int>(brickMap[row].size()); ++col) {
+            if (brickMap[row][col] != '#') continue;
+            const int x = left + col * brickWidth, y = top + row * brickHeight;
+            FillBox(pixels, x, y, brickWidth - 1, brickHeight - 1, brickRows[row]);
+            FillBox(pixels, x, y, brickWidth - 1, 1, Shade(brickRows[row], 140));
+            FillBox(pixels, x, y + brickHeight - 2, brickWidth - 1, 1, Shade(brickRows[row], 60));
+        }
+}
+
+void DrawNumber(Pixels& pixels, std::string_view digits, int left, int top)
+{
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const int glyph = digits[i] - '0';
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (digitFont[glyph][row][col] == '#')
+                    pixels[(top + row) * screenWidth + left + static_cast<int>(i) * 4 + col] = digitColour;
+    }
+}
+
+Pixels DrawGameScreen()
+{
+    Pixels pixels(screenWidth * screenHeight);
+    DrawBackground(pixels);
+    DrawWalls(pixels);
+    DrawBricks(pixels);
+    FillBox(pixels, 66, 108, 26, 4, paddleBody);
+    FillBox(pixels, 66, 108, 4, 4, paddleEnd);
+    FillBox(pixels, 88, 108, 4, 4, paddleEnd);
+    FillBox(pixels, 67, 111, 24, 1, Shade(paddleBody, 60));
+    FillBox(pixels, 96, 72, 3, 3, ballColour);
+    FillBox(pixels, 93, 76, 2, 2, Shade(ballColour, 50)); // motion trail
+    DrawNumber(pixels, "004560", 4, 2);
+    DrawNumber(pixels, "3", screenWidth - 8, 2);
+    return pixels;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Windows.
+
+constexpr wchar_t frameClass[] = L"VornelleDemoGame";
+constexpr wchar_t screenClass[] = L"VornelleDemoScreen";
+constexpr wchar_t frameTitle[] = L"Vornelle Demo Game";
+constexpr DWORD frameStyle = WS_OVERLAPPEDWINDOW;
+
+struct Game {
+    Options options;
+    Pixels screen;
+    HWND frame = nullptr;
+    HWND child = nullptr;
+};
+
+Game* GameOf(HWND window) { return reinterpret_cast<Game*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+
+void PaintScreen(const Game& game, HWND window)
+{
+    PaintGuard paint(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (game.options.solid) {
+        const UniqueBrush brush(CreateSolidBrush(*game.options.solid));
+        FillRect(paint.Dc(), &client, brush.get());
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), screenWidth, -screenHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const UniqueBitmap bitmap(CreateDIBSection(paint.Dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const UniqueDc memory(CreateCompatibleDC(paint.Dc()));
+    if (!bitmap || !memory) return;
+    std::copy(game.screen.begin(), game.screen.end(), static_cast<std::uint32_t*>(bits));
+    const SelectGuard select(memory.get(), bitmap.get());
+    SetStretchBltMode(paint.Dc(), COLORONCOLOR); // nearest neighbour keeps the pixels blocky
+    StretchBlt(paint.Dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, screenWidth, screenHeight,
+               SRCCOPY);
+}
+
+void LogClickFrom(HWND window, LPARAM lParam)
+{
+    const Game* game = GameOf(window);
+    if (!game || !game->child) return;
+    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    MapWindowPoints(window, game->child, &point, 1);
+    LogClick(game->options.logPath, point);
+}
+
+void StoreGame(HWND window, LPARAM lParam)
+{
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+}
+
+LRESULT CALLBACK ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    switch (message) {
+    case WM_NCCREATE: StoreGame(window, lParam); break;
+    case WM_ERASEBKGND: return 1; // the paint covers the whole area; erasing first only flickers
+    case WM_PAINT:
+        if (const Game* game = GameOf(window)) PaintScreen(*game, window);
+        return 0;
+    case WM_LBUTTONDOWN: LogClickFrom(window, lParam); return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    switch (message) {
+    case WM_NCCREATE: StoreGame(window, lParam); break;
+    case WM_SIZE:
+        if (const Game* game = GameOf(window); game && game->child)
+            MoveWindow(game->child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_LBUTTONDOWN: LogClickFrom(window, lParam); return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool RegisterClasses(HINSTANCE instance)
+{
+    WNDCLASSEXW frame{};
+    frame.cbSize = sizeof(frame);
+    frame.lpfnWndProc = FrameProc;
+    frame.hInstance = instance;
+    frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    frame.lpszClassName = frameClass;
+    WNDCLASSEXW screen = frame;
+    screen.lpfnWndProc = ScreenProc;
+    screen.hbrBackground = nullptr;
+    screen.lpszClassName = screenClass;
+    return RegisterClassExW(&frame) && RegisterClassExW(&screen);
+}
+
+bool CreateWindows(Game& game, HINSTANCE instance)
+{
+    RECT outer{0, 0, game.options.width, game.options.height};
+    AdjustWindowRectEx(&outer, frameStyle, FALSE, 0);
+    game.frame = CreateWindowExW(0, frameClass, frameTitle, frameStyle, game.options.x, game.options.y,
+                                 outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, &game);
+    if (!game.frame) return false;
+    game.child = CreateWindowExW(0, screenClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, game.options.width,
+                                 game.options.height, game.frame, nullptr, instance, &game);
+    return game.child != nullptr;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
+{
+    // Physical pixels everywhere, so that the sizes asked for are the sizes a test measures on screen.
+    SetProcessDPIAware();
+    Game game{ParseOptions(), DrawGameScreen()};
+    if (!RegisterClasses(instance) || !CreateWindows(game, instance)) return 1;
+    ShowWindow(game.frame, show);
+    UpdateWindow(game.frame);
+
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
