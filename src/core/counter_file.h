@@ -1,0 +1,42 @@
+// The screenshot counter's INI file, handled as bytes so that nothing depends on the code page
+// the program happens to run under. Names and values inside the file are GBK.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vornelle {
+
+// 截图次数统计 and 次数 in GBK.
+inline constexpr std::string_view CounterSectionGbk = "\xBD\xD8\xCD\xBC\xB4\xCE\xCA\xFD\xCD\xB3\xBC\xC6";
+inline constexpr std::string_view CounterKeyGbk = "\xB4\xCE\xCA\xFD";
+
+// File and folder names in the program directory, UTF-8 for the window layer to widen.
+inline constexpr std::string_view CounterFileName = "截图次数统计.ini";
+inline constexpr std::string_view ScreenshotFolderName = "已截取图像";
+
+// The file with key=value set in section: names match ASCII-case-insensitively after trimming;
+// only the value's bytes change, a missing key goes after the section's last line, a missing
+// section is appended. Lines written are ended by CR LF.
+std::string UpdateIniValue(std::string_view fileBytes, std::string_view section, std::string_view key,
+                           std::string_view value);
+
+// The trimmed value of key in the first section of that name, without one pair of enclosing
+// quotes; nullopt when there is none.
+std::optional<std::string> ReadIniValue(std::string_view fileBytes, std::string_view section,
+                                        std::string_view key);
+
+// Full-width ASCII forms become ASCII, then: blanks, an optional sign, decimal digits up to the
+// first other character. No digits give 0; values beyond 32 bits wrap.
+std::int32_t ParseCounterText(std::string_view gbk);
+
+// Decimal, a minus sign for negative values.
+std::string FormatCounter(std::int32_t count);
+
+// The counter as the file holds it; 0 when the file has none.
+std::int32_t CounterFromFile(std::string_view fileBytes);
+std::string FileWithCounter(std::string_view fileBytes, std::int32_t count);
+
+}  // namespace vornelle

@@ -1,0 +1,155 @@
+#include "core/counter_file.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <tuple>
+
+namespace vornelle {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(CounterFile, NewFileHoldsExactlyTheSectionAndTheKeyLine)
+{
+    EXPECT_EQ(UpdateIniValue("", "a", "k", "0"), "[a]\r\nk=0\r\n");
+    const std::string expected =
+        "["s + std::string(CounterSectionGbk) + "]\r\n" + std::string(CounterKeyGbk) + "=0\r\n";
+    EXPECT_EQ(FileWithCounter("", 0), expected);
+    EXPECT_EQ(CounterFromFile(expected), 0);
+}
+
+struct UpdateCase {
+    const char* name;
+    std::string before;
+    std::string after;
+};
+
+// Each case sets k=7 in section a.
+TEST(UpdateIniValue, ChangesOnlyTheValueAndKeepsEveryOtherByte)
+{
+    const UpdateCase cases[] = {
+        {"value replaced", "[a]\r\nk=5\r\n", "[a]\r\nk=7\r\n"},
+        {"others kept", "; note\r\n[x]\r\nk=1\r\n\r\n[a]\r\nother = z\r\n  K = 5  \r\nlast=1\r\n[b]\r\nk=9",
+         "; note\r\n[x]\r\nk=1\r\n\r\n[a]\r\nother = z\r\n  K = 7  \r\nlast=1\r\n[b]\r\nk=9"},
+        {"section case and blanks", " [ A ] \r\nk=123456\r\n", " [ A ] \r\nk=7\r\n"},
+        {"empty value", "[a]\r\nk=\r\nj=1\r\n", "[a]\r\nk=7\r\nj=1\r\n"},
+        {"LF only", "[a]\nk=5\n", "[a]\nk=7\n"},
+        {"BOM", "\xEF\xBB\xBF[a]\r\nk=5\r\n", "\xEF\xBB\xBF[a]\r\nk=7\r\n"},
+        {"NUL bytes", "[a]\r\nj=\0\0\r\nk=5\r\n"s, "[a]\r\nj=\0\0\r\nk=7\r\n"s},
+        {"broken lines", "[a\r\ngarbage\r\n=\r\nk=5\r\n", "[a\r\ngarbage\r\n=\r\nk=7\r\n"},
+        {"key added after the section's last line", "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n",
+         "[a]\r\nx=1\r\nk=7\r\n\r\n[b]\r\ny=2\r\n"},
+        {"key added after an unended last line", "[a]\r\nx=1", "[a]\r\nx=1\r\nk=7\r\n"},
+        {"key added to an empty section", "[a]\r\n[b]\r\n", "[a]\r\nk=7\r\n[b]\r\n"},
+        {"key in another section", "[b]\r\nk=1\r\n", "[b]\r\nk=1\r\n[a]\r\nk=7\r\n"},
+        {"section added after an unended line", "[b]\r\ny=2", "[b]\r\ny=2\r\n[a]\r\nk=7\r\n"},
+        {"section added after LF", "[b]\ny=2\n", "[b]\ny=2\n[a]\r\nk=7\r\n"},
+        {"BOM only", "\xEF\xBB\xBF", "\xEF\xBB\xBF[a]\r\nk=7\r\n"},
+        {"first of duplicate sections", "[a]\r\nx=1\r\n[a]\r\nk=5\r\n",
+         "[a]\r\nx=1\r\nk=7\r\n[a]\r\nk=5\r\n"},
+        {"first of duplicate keys", "[a]\r\nk=1\r\nk=2\r\n", "[a]\r\nk=7\r\nk=2\r\n"},
+    };
+    for (const UpdateCase& c : cases) {
+        EXPECT_EQ(UpdateIniValue(c.before, "a", "k", "7"), c.after) << c.name;
+    }
+}
+
+TEST(UpdateIniValue, KeepsAHugeLineIntact)
+{
+    const std::string huge(200000, 'x');
+    const std::string before = "[a]\r\nz=" + huge + "\r\nk=1\r\n";
+    EXPECT_EQ(UpdateIniValue(before, "a", "k", "2"), "[a]\r\nz=" + huge + "\r\nk=2\r\n");
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::optional<std::string> value;
+};
+
+// Each case reads k from section a.
+TEST(ReadIniValue, FindsTheTrimmedValueInTheFirstMatchingSection)
+{
+    const ReadCase cases[] = {
+        {"plain", "[a]\r\nk=12\r\n", "12"},
+        {"blanks trimmed", "[a]\r\n\tK =  12 x \r\n", "12 x"},
+        {"quotes removed", "[a]\r\nk=\"12\"\r\n", "12"},
+        {"first section wins", "[a]\r\nx=1\r\n[A]\r\nk=2\r\n", std::nullopt},
+        {"wrong section", "[b]\r\nk=2\r\n[a]\r\nj=3\r\n", std::nullopt},
+        {"before any section", "k=2\r\n[a]\r\n", std::nullopt},
+        {"no equals sign", "[a]\r\nk\r\n", std::nullopt},
+        {"no section", "", std::nullopt},
+        {"LF only", "[b]\nk=1\n[a]\nk=3\n", "3"},
+        {"BOM", "\xEF\xBB\xBF[a]\r\nk=4\r\n", "4"},
+        {"NUL inside", "[a]\r\n\0=\0\r\nk=5\0\r\n"s, "5\0"s},
+        {"empty value", "[a]\r\nk=\r\n", ""},
+    };
+    for (const ReadCase& c : cases) EXPECT_EQ(ReadIniValue(c.file, "a", "k"), c.value) << c.name;
+}
+
+TEST(ReadIniValue, FoldsCaseOfAsciiLettersOnlyOutsideGbkCharacters)
+{
+    // 0x81 0x41 and 0x81 0x61 are two different GBK characters.
+    const std::string file = "[\x81\x41]\r\nk=1\r\n[\x81\x61]\r\nk=2\r\n";
+    EXPECT_EQ(ReadIniValue(file, "\x81\x61", "k"), "2");
+    EXPECT_EQ(ReadIniValue("[Ab]\r\nKEY=3\r\n", "aB", "key"), "3");
+}
+
+TEST(ReadIniValue, CopesWithAHugeLine)
+{
+    const std::string file = "[a]\r\nk=" + std::string(100000, '9') + "\r\n";
+    EXPECT_EQ(ReadIniValue(file, "a", "k")->size(), 100000u);
+}
+
+TEST(ParseCounterText, ReadsSignAndDigitsAfterBlanksAndWraps)
+{
+    static constexpr std::tuple<const char*, std::int32_t> cases[] = {
+        {"0", 0},
+        {"12", 12},
+        {"  12abc", 12},
+        {"\t\r\n 42", 42},
+        {"abc", 0},
+        {"", 0},
+        {"-5", -5},
+        {"+7", 7},
+        {"- 5", 0},
+        {"\xA3\xB1\xA3\xB2", 12},          // full-width 1 2
+        {"\xA1\xA1\xA3\xAD\xA3\xB3", -3},  // full-width space, minus, 3
+        {"\xA3\xB1"
+         "2\xA3\xB3"
+         "x",
+         123},  // mixed widths
+        {"\xB4\xCE"
+         "5",
+         0},  // another GBK character first
+        {"\x81"
+         "5",
+         0},  // a lead byte without a trail
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MIN},
+        {"-2147483648", INT_MIN},
+        {"4294967297", 1},
+        {"99999999999", 1215752191},
+        {"99999999999999999999999999999", static_cast<std::int32_t>(2684354559u)},
+    };
+    for (auto [text, value] : cases) EXPECT_EQ(ParseCounterText(text), value) << text;
+}
+
+TEST(CounterFile, NegativeCounterIsStoredWithItsSignAndReadBack)
+{
+    EXPECT_EQ(FormatCounter(-5), "-5");
+    EXPECT_EQ(FormatCounter(INT_MIN), "-2147483648");
+
+    const std::string other = "[x]\r\ny=1\r\n";
+    const std::string file = FileWithCounter(other, -3);
+    EXPECT_TRUE(file.starts_with(other));
+    EXPECT_TRUE(file.ends_with(std::string(CounterKeyGbk) + "=-3\r\n"));
+    EXPECT_EQ(CounterFromFile(file), -3);
+    EXPECT_EQ(CounterFromFile(FileWithCounter(file, 41)), 41);
+    EXPECT_EQ(CounterFromFile("[x]\r\n"), 0);
+}
+
+}  // namespace
+}  // namespace vornelle

@@ -1,0 +1,317 @@
+#include "core/program_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/fakes/fake_ports.h"
+#include "core/fakes/fake_window.h"
+#include "core/fakes/recording_surface.h"
+
+namespace vornelle {
+namespace {
+
+using fakes::FakeAlpha;
+using fakes::FakeScreen;
+using fakes::FakeSlider;
+using fakes::FakeTimers;
+using fakes::FakeView;
+using fakes::FakeWindow;
+using fakes::OpKind;
+using fakes::RecordingSurface;
+using fakes::StyleOp;
+using fakes::TimerEvent;
+using fakes::WidthOp;
+
+class PatternCommands : public ::testing::Test {
+protected:
+    ProgramState state;
+    ModeChecks checks;
+    RecordingSurface canvas{64, 48};
+    FakeScreen screen{64, 48};
+    FakeView view{canvas, state, checks};
+    PatternContext context{state, checks, canvas, screen, view};
+    FakeTimers timers;
+};
+
+ModeChecks Marked(int overlay, int console)
+{
+    ModeChecks checks;
+    if (overlay >= 0) checks.overlay[overlay] = true;
+    if (console >= 0) checks.console[console] = true;
+    return checks;
+}
+
+TEST_F(PatternCommands, OverlaySelectionMarksThenHidesSplashThenDrawsThenSetsTheFlag)
+{
+    SelectModeFromOverlay(context, ScanMode::GridX1);
+
+    ASSERT_EQ(view.Names(), (std::vector<std::string>{"ModeChecksChanged", "HideSplash"}));
+    EXPECT_EQ(view.events[0].checks, Marked(8, 8));
+    EXPECT_EQ(view.events[1].surfaceOps, 0u);
+    EXPECT_EQ(view.events[1].patternApplied, 0);
+    EXPECT_EQ(canvas.Ops()[0], StyleOp(PenStyle::Solid));
+    EXPECT_EQ(canvas.Ops()[1], WidthOp(0));
+    EXPECT_EQ(canvas.Count(OpKind::Line), 24u + 32u);
+    EXPECT_EQ(state.patternApplied, 1);
+}
+
+TEST_F(PatternCommands, ConsoleSelectionMarksOnlyTheConsoleAndLeavesSplashAndFlag)
+{
+    SelectModeFromOverlay(context, ScanMode::HorizontalInterlacedX2);
+    state.patternApplied = 0;
+    view.events.clear();
+
+    SelectModeFromConsole(context, ScanMode::VerticalDoubleX1);
+
+    EXPECT_EQ(view.Names(), std::vector<std::string>{"ModeChecksChanged"});
+    EXPECT_EQ(checks, Marked(1, 6));
+    EXPECT_EQ(state.patternApplied, 0);
+}
+
+TEST_F(PatternCommands, ConsoleSelectionSetsThePenInEachItemsOwnOrder)
+{
+    // The console's vertical x2 modes, the grids and the veil set the style first.
+    static constexpr std::tuple<ScanMode, bool> cases[] = {
+        {ScanMode::HorizontalInterlacedX1, false},
+        {ScanMode::HorizontalInterlacedX2, false},
+        {ScanMode::HorizontalDoubleX1, false},
+        {ScanMode::HorizontalDoubleX2, false},
+        {ScanMode::VerticalInterlacedX1, false},
+        {ScanMode::VerticalInterlacedX2, true},
+        {ScanMode::VerticalDoubleX1, false},
+        {ScanMode::VerticalDoubleX2, true},
+        {ScanMode::GridX1, true},
+        {ScanMode::GridX2, true},
+        {ScanMode::BrightnessVeil, true},
+        {ScanMode::CrtDots, false},
+    };
+    for (auto [mode, styleFirst] : cases) {
+        SCOPED_TRACE(std::string(CaptionOf(mode)));
+        canvas.ClearLog();
+        SelectModeFromConsole(context, mode);
+        EXPECT_EQ(canvas.Ops()[0].kind, styleFirst ? OpKind::PenStyle : OpKind::PenWidth);
+        EXPECT_EQ(canvas.Ops()[1].kind, styleFirst ? OpKind::PenWidth : OpKind::PenStyle);
+    }
+}
+
+struct DefaultCase {
+    OverlayState state;
+    std::int32_t width;
+    std::int32_t height;
+    bool draws;
+};
+
+TEST_F(PatternCommands, DefaultModeTickDrawsOnceTheFreshOverlayLeaves640x480)
+{
+    static constexpr DefaultCase cases[] = {
+        {OverlayState::Fresh, 640, 480, false},         {OverlayState::Fresh, 641, 480, true},
+        {OverlayState::Fresh, 640, 479, true},          {OverlayState::Fresh, 480, 640, true},
+        {OverlayState::PendingAttach, 800, 600, false}, {OverlayState::PendingLock, 800, 600, false},
+        {OverlayState::Settled, 800, 600, false},
+    };
+    for (const DefaultCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.state) << " " << c.width << "x" << c.height);
+        ProgramState fresh;
+        fresh.overlayState = c.state;
+        ModeChecks noChecks;
+        RecordingSurface surface(64, 48);
+        FakeView seen(surface, fresh, noChecks);
+        PatternContext ctx{fresh, noChecks, surface, screen, seen};
+        FakeWindow overlay({0, 0, c.width, c.height});
+        FakeTimers defaultTimer;
+        defaultTimer.SetTimerPeriod(TimerId::DefaultMode, TimerPeriodMs);
+
+        DefaultModeTick(ctx, overlay, defaultTimer);
+
+        EXPECT_EQ(fresh.patternApplied, c.draws ? 1 : 0);
+        EXPECT_EQ(noChecks, c.draws ? Marked(4, 4) : ModeChecks{});
+        EXPECT_EQ(seen.Names().size(), c.draws ? 2u : 0u);
+        EXPECT_EQ(surface.Count(OpKind::Line), c.draws ? 32u : 0u);
+        EXPECT_EQ(defaultTimer.Period(TimerId::DefaultMode), c.draws ? 0 : TimerPeriodMs);
+        if (c.state != OverlayState::Fresh) {
+            EXPECT_TRUE(overlay.reads.empty());
+        }
+    }
+}
+
+TEST_F(PatternCommands, DefaultModeReplacesAModePickedBeforeTheFirstResize)
+{
+    FakeWindow overlay({0, 0, 640, 480});
+    SelectModeFromOverlay(context, ScanMode::GridX2);
+    DefaultModeTick(context, overlay, timers);
+    EXPECT_EQ(checks, Marked(9, 9));
+
+    overlay.rect.width = 700;
+    DefaultModeTick(context, overlay, timers);
+    EXPECT_EQ(checks, Marked(4, 4));
+}
+
+// Records what the state held when the timer was started, which shows the order of the arming.
+class WatchingTimers final : public Timers {
+public:
+    explicit WatchingTimers(const ProgramState& state) : state_(state) {}
+    std::vector<std::tuple<int, OverlayState>> seenAtStart;
+    int stops = 0;
+
+protected:
+    void StartTimer(TimerId, int) override
+    {
+        seenAtStart.emplace_back(state_.attachTracking, state_.overlayState);
+    }
+    void StopTimer(TimerId) override { ++stops; }
+
+private:
+    const ProgramState& state_;
+};
+
+TEST(ArmOverlayState, SetsTrackingThenStartsTheSettleTimerThenEntersThePendingState)
+{
+    static constexpr std::tuple<OverlayCommand, int, OverlayState> cases[] = {
+        {OverlayCommand::SmartAttach, 1, OverlayState::PendingAttach},
+        {OverlayCommand::LockCurrentWindow, 0, OverlayState::PendingLock},
+        {OverlayCommand::LockFromAttach, 0, OverlayState::PendingLock},
+        {OverlayCommand::ReturnFromAttach, 0, OverlayState::PendingReturn},
+    };
+    for (auto [command, tracking, pending] : cases) {
+        SCOPED_TRACE(static_cast<int>(command));
+        ProgramState state;
+        state.attachTracking = 1 - tracking;
+        state.overlayState = OverlayState::Settled;
+        WatchingTimers timers(state);
+
+        ArmOverlayState(state, timers, command);
+
+        EXPECT_EQ(timers.seenAtStart, (std::vector{std::tuple{tracking, OverlayState::Settled}}));
+        EXPECT_EQ(state.attachTracking, tracking);
+        EXPECT_EQ(state.overlayState, pending);
+        EXPECT_EQ(timers.Period(TimerId::AlphaSettle), TimerPeriodMs);
+    }
+}
+
+TEST(ArmOverlayState, LeavesARunningSettleTimerInItsPhase)
+{
+    ProgramState state;
+    FakeTimers timers;
+    ArmOverlayState(state, timers, OverlayCommand::SmartAttach);
+    timers.events.clear();
+    ArmOverlayState(state, timers, OverlayCommand::LockFromAttach);
+    EXPECT_TRUE(timers.events.empty());
+    EXPECT_EQ(state.overlayState, OverlayState::PendingLock);
+}
+
+TEST(AlphaSettleTick, AppliesThePendingOpacityOnceAndSettles)
+{
+    static constexpr std::tuple<OverlayState, int> pending[] = {
+        {OverlayState::PendingLock, 190},
+        {OverlayState::PendingAttach, 190},
+        {OverlayState::PendingReturn, 255},
+    };
+    for (auto [from, alpha] : pending) {
+        SCOPED_TRACE(static_cast<int>(from));
+        ProgramState state;
+        FakeTimers timers;
+        FakeSlider slider;
+        FakeAlpha overlay;
+        timers.SetTimerPeriod(TimerId::AlphaSettle, TimerPeriodMs);
+        state.overlayState = from;
+
+        AlphaSettleTick(state, timers, slider, overlay);
+        AlphaSettleTick(state, timers, slider, overlay);
+
+        EXPECT_EQ(overlay.applied, std::vector{alpha});
+        EXPECT_EQ(slider.log, (std::vector<std::string>{"write " + std::to_string(alpha), "read"}));
+        EXPECT_EQ(state.overlayState, OverlayState::Settled);
+        EXPECT_EQ(timers.Period(TimerId::AlphaSettle), 0);
+    }
+}
+
+TEST(AlphaSettleTick, DoesNothingWhileFreshOrSettled)
+{
+    for (OverlayState idle : {OverlayState::Fresh, OverlayState::Settled}) {
+        ProgramState state;
+        state.overlayState = idle;
+        FakeTimers timers;
+        timers.SetTimerPeriod(TimerId::AlphaSettle, TimerPeriodMs);
+        FakeSlider slider;
+        FakeAlpha overlay;
+        AlphaSettleTick(state, timers, slider, overlay);
+        EXPECT_TRUE(overlay.applied.empty());
+        EXPECT_TRUE(slider.log.empty());
+        EXPECT_EQ(state.overlayState, idle);
+        EXPECT_EQ(timers.Period(TimerId::AlphaSettle), TimerPeriodMs);
+    }
+}
+
+TEST(AlphaSettleTick, AppliesWhatTheStoreHoldsAfterTheWrite)
+{
+    ProgramState state;
+    state.overlayState = OverlayState::PendingReturn;
+    FakeTimers timers;
+    FakeSlider narrowSlider(150);
+    FakeAlpha overlay;
+    AlphaSettleTick(state, timers, narrowSlider, overlay);
+    EXPECT_EQ(overlay.applied, std::vector{150});
+}
+
+TEST(AlphaSettleTick, OnlyTheLastCommandBeforeATickCounts)
+{
+    using Commands = std::vector<OverlayCommand>;
+    const std::tuple<Commands, int> cases[] = {
+        {{OverlayCommand::SmartAttach, OverlayCommand::LockFromAttach}, 190},
+        {{OverlayCommand::SmartAttach, OverlayCommand::ReturnFromAttach}, 255},
+        {{OverlayCommand::ReturnFromAttach, OverlayCommand::LockCurrentWindow}, 190},
+    };
+    for (const auto& [commands, alpha] : cases) {
+        ProgramState state;
+        FakeTimers timers;
+        FakeSlider slider;
+        FakeAlpha overlay;
+        for (OverlayCommand command : commands) ArmOverlayState(state, timers, command);
+        AlphaSettleTick(state, timers, slider, overlay);
+        EXPECT_EQ(overlay.applied, std::vector{alpha});
+        EXPECT_EQ(state.overlayState, OverlayState::Settled);
+    }
+}
+
+TEST(ConsoleStrengthTick, SetsStrength190OnceEvenAfterTheUserMovedTheSlider)
+{
+    ProgramState state;
+    FakeTimers timers;
+    timers.SetTimerPeriod(TimerId::ConsoleStrength, TimerPeriodMs);
+    FakeSlider slider;
+    slider.value = 40;
+    FakeAlpha overlay;
+
+    ConsoleStrengthTick(state, timers, slider, overlay);
+    ConsoleStrengthTick(state, timers, slider, overlay);
+
+    EXPECT_EQ(overlay.applied, std::vector{190});
+    EXPECT_EQ(slider.log, (std::vector<std::string>{"write 190", "read"}));
+    EXPECT_EQ(slider.value, 190);
+    EXPECT_EQ(state.consoleStrengthInitDone, 1);
+    EXPECT_EQ(timers.events.back(), (TimerEvent{false, TimerId::ConsoleStrength, 0}));
+    EXPECT_EQ(timers.Period(TimerId::ConsoleStrength), 0);
+}
+
+TEST(AttachTick, FollowsThePointerOnlyWhileTracking)
+{
+    ProgramState state;
+    FakeWindow overlay({10, 20, 30, 40});
+    fakes::FakePointer pointer;
+    pointer.cursor = Point{5, 5};
+    pointer.rect = WindowRect{100, 200, 400, 500};
+
+    AttachTick(state, overlay, pointer);
+    EXPECT_EQ(pointer.cursorQueries, 0);
+    EXPECT_TRUE(overlay.writes.empty());
+
+    state.attachTracking = 1;
+    AttachTick(state, overlay, pointer);
+    EXPECT_EQ(overlay.rect, (OverlayRect{100, 200, 300, 300}));
+}
+
+}  // namespace
+}  // namespace vornelle
