@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "app/resource_ids.h"
+#include "win/message_box.h"
 #include "win/text.h"
 
 namespace vornelle::overlay {
@@ -23,7 +24,8 @@ OverlayWindow::OverlayWindow(ProgramState& state, ModeChecks& checks, win::Messa
       checks_(checks),
       loop_(loop),
       program_(program),
-      patterns_{state, checks, canvas_, screen_, *this}
+      patterns_{state, checks, canvas_, screen_, *this},
+      commands_{patterns_, geometry_, timers_, *this}
 {
 }
 
@@ -102,6 +104,12 @@ void OverlayWindow::SetSplashShown(bool shown)
     const RECT area = SplashRect();
     InvalidateRect(Handle(), &area, FALSE);
 }
+
+void OverlayWindow::AddExtendedStyle(std::uint32_t bits) { SetExtendedStyle(ExtendedStyle() | bits); }
+
+void OverlayWindow::ShowMessage(const MessageText& message) { win::ShowMessage(message); }
+
+void OverlayWindow::OpenConsole() { program_.OpenConsole(); }
 
 LONG_PTR OverlayWindow::ExtendedStyle() const { return GetWindowLongPtrW(Handle(), GWL_EXSTYLE); }
 
@@ -190,6 +198,10 @@ void OverlayWindow::OnCommand(int id)
         return;
     }
     switch (static_cast<CommandId>(id)) {
+    case CommandId::SmartAttach: SmartAttach(commands_); break;
+    case CommandId::LockCurrentWindow: LockCurrentWindow(commands_); break;
+    case CommandId::LockFromAttach: LockFromAttach(commands_); break;
+    case CommandId::ReturnFromAttach: ReturnFromAttach(commands_); break;
     case CommandId::ExitProgram: program_.ExitProgram(); break;
     case CommandId::ShowHelp: program_.ShowHelp(); break;
     case CommandId::ShowUpdatePage: program_.ShowUpdatePage(); break;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "core/menu_model.h"
+#include "core/overlay_commands.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "win/dib_canvas.h"
@@ -15,9 +16,7 @@
 
 namespace vornelle::overlay {
 
-enum class Frame { None, Sizable };
-
-class OverlayWindow final : public win::BaseWindow<OverlayWindow>, public OverlayView, public OverlayAlpha {
+class OverlayWindow final : public win::BaseWindow<OverlayWindow>, public OverlayControls, public OverlayAlpha {
 public:
     static constexpr wchar_t ClassName[] = L"VornelleOverlay";
     static constexpr int SplashLeft = 0;
@@ -39,8 +38,11 @@ public:
     const MenuModel& Menu() const { return menu_; }
 
     void ApplyOverlayAlpha(int alpha) override;
-    void SetFrame(Frame frame);
-    void SetMenuShown(OverlayMenu menu, bool shown);
+    void SetFrame(Frame frame) override;
+    void SetMenuShown(OverlayMenu menu, bool shown) override;
+    void AddExtendedStyle(std::uint32_t bits) override;
+    void ShowMessage(const MessageText& message) override;
+    void OpenConsole() override;
     void SetSplashShown(bool shown);
     bool SplashShown() const { return splashShown_; }
     LONG_PTR ExtendedStyle() const;
@@ -74,6 +76,7 @@ private:
     win::DibCanvas canvas_;
     PlainIntStore alphaSlider_;
     PatternContext patterns_;
+    OverlayCommandContext commands_;
     MenuModel menu_{OverlayMenus};
     win::MenuBarView menuBar_;
     win::DecodedBitmap sampleScreen_;

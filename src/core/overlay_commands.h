@@ -1,0 +1,42 @@
+// The overlay's place-and-lock commands: smart attach, the two locks and the return. Each is a
+// fixed sequence of single writes; the order is part of what the user sees.
+#pragma once
+
+#include <cstdint>
+
+#include "core/menu_model.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+
+namespace vornelle {
+
+// Click-through on every pixel, top-most, no taskbar button, layered.
+inline constexpr std::uint32_t LockExtendedStyle = 0x20 | 0x8 | 0x80 | 0x80000;
+
+// The overlay's own writes that these commands put in sequence.
+class OverlayControls : public OverlayView {
+public:
+    enum class Frame { None, Sizable };
+    virtual void SetFrame(Frame frame) = 0;
+    virtual void SetMenuShown(OverlayMenu menu, bool shown) = 0;
+    // Reads the extended style, ORs the bits in and writes it back.
+    virtual void AddExtendedStyle(std::uint32_t bits) = 0;
+    // Waits until the user presses OK.
+    virtual void ShowMessage(const MessageText& message) = 0;
+    // Returns once the console has been destroyed.
+    virtual void OpenConsole() = 0;
+};
+
+struct OverlayCommandContext {
+    PatternContext& patterns;
+    WindowGeometry& geometry;
+    Timers& timers;
+    OverlayControls& controls;
+};
+
+void SmartAttach(OverlayCommandContext& context);
+void LockCurrentWindow(OverlayCommandContext& context);
+void LockFromAttach(OverlayCommandContext& context);
+void ReturnFromAttach(OverlayCommandContext& context);
+
+}  // namespace vornelle
