@@ -1,0 +1,29 @@
+// Whether encoded bytes form a whole image file of the expected size, so that a broken or
+// truncated encoder result is never saved as if it were a picture.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace vornelle {
+
+enum class ImageFormat : int { Bmp = 1, Jpeg = 2, Gif = 3, Tiff = 4, Png = 5 };
+
+// Any value outside 1 ... 5 counts as BMP.
+constexpr ImageFormat NormaliseImageFormat(int format)
+{
+    return format >= 1 && format <= 5 ? static_cast<ImageFormat>(format) : ImageFormat::Bmp;
+}
+
+struct ImageSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    friend constexpr bool operator==(ImageSize, ImageSize) = default;
+};
+
+// The picture size the file's header declares, when the bytes are a complete file of that format
+// (signature, header, and the format's end marker or declared length); nullopt otherwise.
+std::optional<ImageSize> WholeImageSize(ImageFormat format, std::span<const std::uint8_t> bytes);
+
+}  // namespace vornelle
