@@ -53,4 +53,8 @@ inline constexpr MessageText ScreenshotSaved{
     "图像已储存至程序根目录的[已截取图像]文件夹内\r\n可通过功能选项下的[打开截图文件夹]来查看图像.", "提示"};
 inline constexpr MessageText CounterCleared{"已清除截图次数统计", "提示"};
 
+// Shown instead of the success message when nothing was saved.
+inline constexpr MessageText ScreenshotNotTaken{"未能截取图像，没有保存任何文件。", "提示"};
+inline constexpr MessageText ScreenshotNotWritten{"图像未能储存：无法写入所选的文件，请换一个可写入的文件夹。", "提示"};
+
 }  // namespace vornelle

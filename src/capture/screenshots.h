@@ -1,0 +1,55 @@
+// The console's screenshot commands: save a numbered picture of the overlay's area, clear the
+// counter, open the screenshot folder.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "capture/counter_store.h"
+#include "capture/gdiplus.h"
+#include "core/program_state.h"
+#include "core/window_geometry.h"
+
+namespace vornelle::capture {
+
+// The windows one screenshot works with.
+struct ScreenshotWindows {
+    HWND console;
+    WindowGeometry& consoleGeometry;
+    HWND overlay;
+    const WindowGeometry& overlayGeometry;
+};
+
+struct ScreenshotFormat {
+    int imageFormat;
+    std::wstring_view extension;
+};
+
+class ScreenshotCommands {
+public:
+    ScreenshotCommands(const GdiPlus& gdiPlus, ProgramState& state, CounterStore& counter)
+        : gdiPlus_(gdiPlus), state_(state), counter_(counter)
+    {
+    }
+
+    void SaveScreenshot(const ScreenshotWindows& windows, const ScreenshotFormat& format);
+    void ClearScreenshotCount();
+    // Opens the folder in the shell; a plain file of that name is never handed to the shell.
+    void OpenScreenshotFolder();
+
+private:
+    std::wstring AskWhereToSave(HWND owner, const std::wstring& initialName);
+
+    const GdiPlus& gdiPlus_;
+    ProgramState& state_;
+    CounterStore& counter_;
+};
+
+// Creates or empties the file, opened without sharing, and writes every byte.
+bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace vornelle::capture
