@@ -60,3 +60,12 @@ set_target_properties(demo_game PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINA
 if(VORNELLE_TESTS)
   include(${PROJECT_SOURCE_DIR}/cmake/windows-tests.cmake)
 endif()
+
+# The package check runs when tools/package has written dist/ (tools/test does so first).
+if(VORNELLE_TESTS)
+  add_executable(version_probe ${PROJECT_SOURCE_DIR}/tests/package/version_probe.cpp)
+  target_link_options(version_probe PRIVATE -municode)
+  target_link_libraries(version_probe PRIVATE version)
+  add_test(NAME package COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check-package
+    ${PROJECT_SOURCE_DIR}/dist ${PROJECT_VERSION} $<TARGET_FILE:version_probe>)
+endif()
