@@ -38,7 +38,12 @@ std::wstring ProgramDirectory()
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-App::App() : overlay_(state_, checks_, loop_, *this) {}
+App::App()
+    : overlay_(state_, checks_, loop_, *this),
+      counter_(ProgramDirectory(), state_),
+      console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_})
+{
+}
 
 int App::Run()
 {
@@ -88,8 +93,17 @@ void App::ShowUpdatePage()
     ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void App::OpenConsole() {}
+void App::OpenConsole()
+{
+    // Opened at most once at a time; a console that cannot be made leaves nothing to wait for.
+    if (console_.IsOpen() || !console_.Create()) return;
+    console::RunModal(console_, loop_);
+}
 
-void App::ModeMarksChanged() {}
+// The marks are kept on the console's menu also while it is closed.
+void App::ModeMarksChanged()
+{
+    console_.ShowModeMarks();
+}
 
 }  // namespace vornelle::app

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "capture/counter_store.h"
 #include "capture/gdiplus.h"
+#include "console/console_window.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "overlay/overlay_window.h"
@@ -34,6 +36,8 @@ private:
     win::MessageLoop loop_;
     capture::GdiPlus gdiPlus_;
     overlay::OverlayWindow overlay_;
+    capture::CounterStore counter_;
+    console::ConsoleWindow console_;
 };
 
 // The folder of the executable, without a trailing backslash.

@@ -15,6 +15,17 @@ void MessageLoop::RemoveKeyTarget(HWND window)
     std::erase_if(keyTargets_, [window](const KeyTarget& target) { return target.window == window; });
 }
 
+void MessageLoop::AddDialogTarget(HWND window)
+{
+    RemoveDialogTarget(window);
+    dialogTargets_.push_back(window);
+}
+
+void MessageLoop::RemoveDialogTarget(HWND window)
+{
+    std::erase(dialogTargets_, window);
+}
+
 int MessageLoop::Run()
 {
     MSG message{};
@@ -49,7 +60,7 @@ void MessageLoop::DispatchPending()
 
 void MessageLoop::Dispatch(MSG& message)
 {
-    if (TranslateHotkey(message)) return;
+    if (TranslateHotkey(message) || TranslateDialogKey(message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
 }
@@ -62,6 +73,14 @@ bool MessageLoop::TranslateHotkey(MSG& message) const
                                      [root](const KeyTarget& candidate) { return candidate.window == root; });
     if (target == keyTargets_.end() || !*target->accelerators || !IsWindowEnabled(root)) return false;
     return TranslateAcceleratorW(root, *target->accelerators, &message) != 0;
+}
+
+bool MessageLoop::TranslateDialogKey(MSG& message) const
+{
+    if ((message.message != WM_KEYDOWN && message.message != WM_CHAR) || !message.hwnd) return false;
+    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    if (std::find(dialogTargets_.begin(), dialogTargets_.end(), root) == dialogTargets_.end()) return false;
+    return IsDialogMessageW(root, &message) != 0;
 }
 
 }  // namespace vornelle::win

@@ -15,6 +15,11 @@ public:
     void AddKeyTarget(HWND window, const HACCEL* accelerators);
     void RemoveKeyTarget(HWND window);
 
+    // Tab, Shift+Tab and the arrow keys move among the window's controls as in a dialog; Esc and
+    // Enter reach it as the commands IDCANCEL and IDOK.
+    void AddDialogTarget(HWND window);
+    void RemoveDialogTarget(HWND window);
+
     // Runs until WM_QUIT; returns its exit code.
     int Run();
 
@@ -33,8 +38,10 @@ private:
 
     void Dispatch(MSG& message);
     bool TranslateHotkey(MSG& message) const;
+    bool TranslateDialogKey(MSG& message) const;
 
     std::vector<KeyTarget> keyTargets_;
+    std::vector<HWND> dialogTargets_;
 };
 
 }  // namespace vornelle::win

@@ -1,0 +1,117 @@
+// The console: the modal fine-tune window opened on lock. It acts on the overlay only through
+// the overlay's ports, handed in at construction.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <optional>
+
+#include "capture/counter_store.h"
+#include "console/console_layout.h"
+#include "core/menu_model.h"
+#include "core/program_commands.h"
+#include "core/program_state.h"
+#include "win/handles.h"
+#include "win/menu_bar.h"
+#include "win/message_loop.h"
+#include "win/window_adapters.h"
+#include "win/window_base.h"
+
+namespace vornelle::console {
+
+// What the console reaches beyond itself.
+struct ConsoleLinks {
+    ProgramState& state;
+    ModeChecks& checks;
+    win::MessageLoop& loop;
+    ProgramCommands& program;
+    WindowGeometry& overlayGeometry;
+    OverlayAlpha& overlayAlpha;
+    PatternContext& overlayPatterns;
+    capture::CounterStore& counter;
+};
+
+// The trackbar's own position: a write sends no notification.
+class TrackbarPosition final : public IntStore {
+public:
+    void Attach(HWND trackbar) { trackbar_ = trackbar; }
+    int Read() const override;
+    void Write(int value) override;
+
+private:
+    HWND trackbar_ = nullptr;
+};
+
+class ConsoleWindow final : public win::BaseWindow<ConsoleWindow> {
+public:
+    static constexpr wchar_t ClassName[] = L"VornelleConsole";
+
+    explicit ConsoleWindow(const ConsoleLinks& links);
+    ~ConsoleWindow();
+
+    // Creates the window, its controls and its menu bar, hidden, then runs ConsoleCreated.
+    [[nodiscard]] bool Create();
+    // At its place of creation, top-most and active.
+    void Show();
+    bool IsOpen() const { return Handle() != nullptr; }
+
+    WindowGeometry& Geometry() { return geometry_; }
+    IntStore& StrengthSlider() { return strengthSlider_; }
+    const MenuModel& Menu() const { return menu_; }
+    // The item's mark, then the menu bar and its hotkeys rebuilt; kept while the console is closed.
+    void SetItemChecked(int id, bool checked);
+    // The console half of ModeChecks onto the menu.
+    void ShowModeMarks();
+
+    HWND ControlHandle(Control control) const { return controls_[static_cast<std::size_t>(control)]; }
+    HWND FineTuneButton(std::size_t row) const { return fineTuneButtons_[row]; }
+    HWND StepRadio(std::size_t row) const { return stepRadios_[row]; }
+    int Dpi() const { return dpi_; }
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+private:
+    void ConsoleCreated();
+    void StrengthChanged();
+    void SelectPixelStep(int step);
+    void SetSelectionLength(int length);
+    void SetReadout(int position);
+
+    bool CreateControls();
+    HWND ParentOf(Control parent) const;
+    void LayOut();
+    void ApplyFont();
+    void RebuildMenuBar();
+    bool IsLabel(HWND control) const;
+    bool HasHandPointer(HWND control) const;
+
+    void OnCommand(int id, int code, HWND control);
+    void OnMenuCommand(int id);
+    void OnTimer(UINT_PTR id);
+    void OnDpiChanged(int dpi, const RECT& suggested);
+    void OnActivate(bool active);
+    LRESULT OnControlColour(HDC dc, HWND control, UINT message);
+
+    ConsoleLinks links_;
+    win::Win32WindowGeometry geometry_;
+    // A fresh set per window, so a console created again starts its timer again.
+    std::optional<win::WindowTimers> timers_;
+    TrackbarPosition strengthSlider_;
+    MenuModel menu_{ConsoleMenus};
+    win::MenuBarView menuBar_;
+    win::UniqueFont font_;
+    int dpi_ = LayoutDpi;
+    HWND lastFocus_ = nullptr;
+
+    std::array<HWND, static_cast<std::size_t>(Control::Count)> controls_{};
+    std::array<HWND, FineTuneButtons.size()> fineTuneButtons_{};
+    std::array<HWND, StepRadios.size()> stepRadios_{};
+};
+
+// Shows the created console as a modal window: every other visible top-level window of the
+// thread is disabled, the loop runs until the console is destroyed, then those that were enabled
+// are enabled again.
+void RunModal(ConsoleWindow& console, win::MessageLoop& loop);
+
+}  // namespace vornelle::console
