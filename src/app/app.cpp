@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "build_config.h"
+#include "core/image_check.h"
 #include "core/messages.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
@@ -41,7 +42,8 @@ std::wstring ProgramDirectory()
 App::App()
     : overlay_(state_, checks_, loop_, *this),
       counter_(ProgramDirectory(), state_),
-      console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_})
+      console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_}),
+      screenshots_(gdiPlus_, state_, counter_)
 {
 }
 
@@ -105,5 +107,38 @@ void App::ModeMarksChanged()
 {
     console_.ShowModeMarks();
 }
+
+namespace {
+
+struct FormatExtension {
+    ImageFormat format;
+    std::wstring_view extension;
+};
+
+constexpr FormatExtension ScreenshotExtensions[] = {
+    {ImageFormat::Bmp, L".bmp"}, {ImageFormat::Jpeg, L".jpg"}, {ImageFormat::Gif, L".gif"},
+    {ImageFormat::Tiff, L".tif"}, {ImageFormat::Png, L".png"},
+};
+
+std::wstring_view ExtensionOf(ImageFormat format)
+{
+    for (const FormatExtension& entry : ScreenshotExtensions)
+        if (entry.format == format) return entry.extension;
+    return L".bmp";
+}
+
+}  // namespace
+
+void App::SaveScreenshot(int format)
+{
+    if (!console_.IsOpen()) return;
+    const capture::ScreenshotWindows windows{console_.Handle(), console_.Geometry(), overlay_.Handle(),
+                                             overlay_.Geometry()};
+    screenshots_.SaveScreenshot(windows, {format, ExtensionOf(NormaliseImageFormat(format))});
+}
+
+void App::ClearScreenshotCount() { screenshots_.ClearScreenshotCount(); }
+
+void App::OpenScreenshotFolder() { screenshots_.OpenScreenshotFolder(); }
 
 }  // namespace vornelle::app

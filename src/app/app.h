@@ -6,6 +6,7 @@
 
 #include "capture/counter_store.h"
 #include "capture/gdiplus.h"
+#include "capture/screenshots.h"
 #include "console/console_window.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
@@ -25,6 +26,9 @@ public:
     void ShowUpdatePage() override;
     void OpenConsole() override;
     void ModeMarksChanged() override;
+    void SaveScreenshot(int format) override;
+    void ClearScreenshotCount() override;
+    void OpenScreenshotFolder() override;
 
 private:
     bool PrepareProcess();
@@ -38,6 +42,7 @@ private:
     overlay::OverlayWindow overlay_;
     capture::CounterStore counter_;
     console::ConsoleWindow console_;
+    capture::ScreenshotCommands screenshots_;
 };
 
 // The folder of the executable, without a trailing backslash.

@@ -8,7 +8,9 @@
 
 #include "console/dpi.h"
 #include "core/geometry.h"
+#include "core/image_check.h"
 #include "core/strength.h"
+#include "win/message_box.h"
 #include "win/text.h"
 
 namespace vornelle::console {
@@ -116,7 +118,10 @@ void TrackbarPosition::Write(int value)
     if (trackbar_) SendMessageW(trackbar_, TBM_SETPOS, TRUE, value);
 }
 
-ConsoleWindow::ConsoleWindow(const ConsoleLinks& links) : links_(links) {}
+ConsoleWindow::ConsoleWindow(const ConsoleLinks& links)
+    : links_(links), commands_{links_.overlayPatterns, links_.overlayGeometry, geometry_, *this}
+{
+}
 
 ConsoleWindow::~ConsoleWindow()
 {
@@ -406,26 +411,38 @@ void ConsoleWindow::OnMenuCommand(int id)
         SelectModeFromConsole(links_.overlayPatterns, *mode);
         return;
     }
+    if (id == ModeCommandId(ScanMode::BrightnessVeil)) {
+        BrightnessVeilCommand(commands_);
+        return;
+    }
+    if (id == ModeCommandId(ScanMode::CrtDots)) {
+        EnterCrtMode(commands_);
+        return;
+    }
     switch (static_cast<CommandId>(id)) {
         case CommandId::CloseProgram: links_.program.ExitProgram(); break;
         case CommandId::ShowHelp: links_.program.ShowHelp(); break;
         case CommandId::ShowUpdatePage: links_.program.ShowUpdatePage(); break;
-        // Not wired yet: each of these gets its command here.
-        case CommandId::MinimiseConsole:
-        case CommandId::FullScreen:
-        case CommandId::Windowed:
-        case CommandId::OpenScreenshotFolder:
-        case CommandId::ScreenshotBmp:
-        case CommandId::ScreenshotJpeg:
-        case CommandId::ScreenshotGif:
-        case CommandId::ScreenshotPng:
-        case CommandId::ClearScreenshotCount: break;
+        case CommandId::MinimiseConsole: MinimiseConsole(commands_); break;
+        case CommandId::FullScreen: FullScreenCommand(commands_); break;
+        case CommandId::Windowed: WindowedCommand(commands_); break;
+        case CommandId::OpenScreenshotFolder: links_.program.OpenScreenshotFolder(); break;
+        case CommandId::ScreenshotBmp: links_.program.SaveScreenshot(static_cast<int>(ImageFormat::Bmp)); break;
+        case CommandId::ScreenshotJpeg: links_.program.SaveScreenshot(static_cast<int>(ImageFormat::Jpeg)); break;
+        case CommandId::ScreenshotGif: links_.program.SaveScreenshot(static_cast<int>(ImageFormat::Gif)); break;
+        case CommandId::ScreenshotPng: links_.program.SaveScreenshot(static_cast<int>(ImageFormat::Png)); break;
+        case CommandId::ClearScreenshotCount: links_.program.ClearScreenshotCount(); break;
         default:
-            // The veil and the dot matrix, also not wired yet, arrive here with their mode ids. The
-            // format hint is grayed and does nothing; IDOK and IDCANCEL from the keyboard do nothing.
+            // The format hint is grayed and does nothing; IDOK and IDCANCEL from the keyboard do nothing.
             break;
     }
 }
+
+void ConsoleWindow::SetConsoleShown(bool shown) { ShowWindow(Handle(), shown ? SW_SHOW : SW_HIDE); }
+
+void ConsoleWindow::SetConsoleEnabled(bool enabled) { EnableWindow(Handle(), enabled ? TRUE : FALSE); }
+
+void ConsoleWindow::ShowMessage(const MessageText& message) { win::ShowMessage(message); }
 
 void ConsoleWindow::OnTimer(UINT_PTR id)
 {

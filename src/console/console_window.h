@@ -9,6 +9,7 @@
 
 #include "capture/counter_store.h"
 #include "console/console_layout.h"
+#include "core/console_commands.h"
 #include "core/menu_model.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
@@ -43,7 +44,7 @@ private:
     HWND trackbar_ = nullptr;
 };
 
-class ConsoleWindow final : public win::BaseWindow<ConsoleWindow> {
+class ConsoleWindow final : public win::BaseWindow<ConsoleWindow>, public ConsoleView {
 public:
     static constexpr wchar_t ClassName[] = L"VornelleConsole";
 
@@ -61,6 +62,10 @@ public:
     const MenuModel& Menu() const { return menu_; }
     // The item's mark, then the menu bar and its hotkeys rebuilt; kept while the console is closed.
     void SetItemChecked(int id, bool checked);
+    void SetItemChecked(CommandId item, bool checked) override { SetItemChecked(Id(item), checked); }
+    void SetConsoleShown(bool shown) override;
+    void SetConsoleEnabled(bool enabled) override;
+    void ShowMessage(const MessageText& message) override;
     // The console half of ModeChecks onto the menu.
     void ShowModeMarks();
 
@@ -95,6 +100,7 @@ private:
 
     ConsoleLinks links_;
     win::Win32WindowGeometry geometry_;
+    ConsoleCommandContext commands_;
     // A fresh set per window, so a console created again starts its timer again.
     std::optional<win::WindowTimers> timers_;
     TrackbarPosition strengthSlider_;

@@ -5,7 +5,7 @@
 namespace vornelle {
 namespace {
 
-void MarkFullScreen(ConsoleControls& controls)
+void MarkFullScreen(ConsoleView& controls)
 {
     controls.SetItemChecked(CommandId::FullScreen, true);
     controls.SetItemChecked(CommandId::Windowed, false);
@@ -49,7 +49,7 @@ void BrightnessVeilCommand(ConsoleCommandContext& context)
 
 void EnterCrtMode(ConsoleCommandContext& context)
 {
-    ConsoleControls& controls = context.controls;
+    ConsoleView& controls = context.controls;
     controls.ShowMessage(CrtModeAnnouncement);
     controls.SetConsoleShown(false);
     controls.SetConsoleEnabled(false);

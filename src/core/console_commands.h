@@ -9,9 +9,9 @@
 namespace vornelle {
 
 // The console's own writes that these commands put in sequence.
-class ConsoleControls {
+class ConsoleView {
 public:
-    virtual ~ConsoleControls() = default;
+    virtual ~ConsoleView() = default;
     // Sets one item's mark and rebuilds the console's menu bar.
     virtual void SetItemChecked(CommandId item, bool checked) = 0;
     virtual void SetConsoleShown(bool shown) = 0;
@@ -24,7 +24,7 @@ struct ConsoleCommandContext {
     PatternContext& patterns;
     WindowGeometry& overlay;
     WindowGeometry& console;
-    ConsoleControls& controls;
+    ConsoleView& controls;
 };
 
 void MinimiseConsole(ConsoleCommandContext& context);

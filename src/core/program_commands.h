@@ -14,6 +14,10 @@ public:
     virtual void OpenConsole() = 0;
     // The mode marks changed: every open window rebuilds its menu from them.
     virtual void ModeMarksChanged() = 0;
+    // The console's screenshot commands; format is an ImageFormat value.
+    virtual void SaveScreenshot(int format) = 0;
+    virtual void ClearScreenshotCount() = 0;
+    virtual void OpenScreenshotFolder() = 0;
 };
 
 }  // namespace vornelle

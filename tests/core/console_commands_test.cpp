@@ -26,7 +26,7 @@ std::string Text(const OverlayRect& r)
 
 // One log for the console's writes, the overlay's splash and the start of each render, each
 // with the overlay's rectangle at that moment.
-class LoggingConsole final : public ConsoleControls, public OverlayView, public PatternSurface {
+class LoggingConsole final : public ConsoleView, public OverlayView, public PatternSurface {
 public:
     LoggingConsole(Log& log, const FakeWindow& overlay) : log_(log), overlay_(overlay) {}
 

@@ -28,8 +28,14 @@ public:
     {
         if (console) console->ShowModeMarks();
     }
+    void SaveScreenshot(int format) override { screenshots.push_back(format); }
+    void ClearScreenshotCount() override { ++clears; }
+    void OpenScreenshotFolder() override { ++folderOpens; }
 
     ConsoleWindow* console = nullptr;
+    std::vector<int> screenshots;
+    int clears = 0;
+    int folderOpens = 0;
     int exits = 0;
     int helps = 0;
     int updates = 0;
