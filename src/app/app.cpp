@@ -43,7 +43,7 @@ App::App()
     : overlay_(state_, checks_, loop_, *this),
       counter_(ProgramDirectory(), state_),
       console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_}),
-      screenshots_(gdiPlus_, state_, counter_)
+      screenshots_(gdiPlus_, state_, counter_, loop_)
 {
 }
 

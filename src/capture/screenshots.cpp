@@ -11,6 +11,7 @@
 #include "core/save_filter.h"
 #include "win/handles.h"
 #include "win/message_box.h"
+#include "win/system_library.h"
 #include "win/text.h"
 
 namespace vornelle::capture {
@@ -39,6 +40,22 @@ private:
     WindowGeometry& console_;
     std::int32_t left_;
 };
+
+using DwmIsCompositionEnabledFn = HRESULT(WINAPI*)(BOOL*);
+using DwmFlushFn = HRESULT(WINAPI*)();
+
+// Waits for the next composition pass where the desktop is composed; false where it is not.
+bool FlushComposition()
+{
+    static const win::UniqueModule dwm = win::LoadSystemLibrary(L"dwmapi.dll");
+    if (!dwm) return false;
+    auto enabled = reinterpret_cast<DwmIsCompositionEnabledFn>(
+        reinterpret_cast<void*>(GetProcAddress(dwm.get(), "DwmIsCompositionEnabled")));
+    auto flush = reinterpret_cast<DwmFlushFn>(reinterpret_cast<void*>(GetProcAddress(dwm.get(), "DwmFlush")));
+    BOOL composed = FALSE;
+    if (!enabled || !flush || FAILED(enabled(&composed)) || !composed) return false;
+    return SUCCEEDED(flush());
+}
 
 bool IsFolder(const std::wstring& path)
 {
@@ -69,6 +86,7 @@ bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> byte
 void ScreenshotCommands::SaveScreenshot(const ScreenshotWindows& windows, const ScreenshotFormat& format)
 {
     ConsoleAside aside(windows.consoleGeometry);
+    LetTheScreenCatchUp();
     const std::vector<std::uint8_t> bytes =
         CaptureOverlayImage(gdiPlus_, {format.imageFormat, windows.overlay, windows.overlayGeometry.GetWidth(),
                                        windows.overlayGeometry.GetHeight()});
@@ -83,6 +101,18 @@ void ScreenshotCommands::SaveScreenshot(const ScreenshotWindows& windows, const 
     const std::wstring path = AskWhereToSave(windows.console, initialName);
     if (path.empty()) return;
     win::ShowMessage(WriteWholeFile(path, bytes) ? ScreenshotSaved : ScreenshotNotWritten);
+}
+
+// The console has just left: the screen must show what lay beneath it before it is copied.
+void ScreenshotCommands::LetTheScreenCatchUp()
+{
+    loop_.DispatchPending();
+    if (FlushComposition()) return;
+    // Without a compositor the windows beneath repaint what the console uncovered, other
+    // programs' windows among them.
+    constexpr DWORD RepaintWaitMs = 100;
+    Sleep(RepaintWaitMs);
+    loop_.DispatchPending();
 }
 
 std::wstring ScreenshotCommands::AskWhereToSave(HWND owner, const std::wstring& initialName)

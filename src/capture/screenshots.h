@@ -13,6 +13,7 @@
 #include "capture/gdiplus.h"
 #include "core/program_state.h"
 #include "core/window_geometry.h"
+#include "win/message_loop.h"
 
 namespace vornelle::capture {
 
@@ -31,8 +32,8 @@ struct ScreenshotFormat {
 
 class ScreenshotCommands {
 public:
-    ScreenshotCommands(const GdiPlus& gdiPlus, ProgramState& state, CounterStore& counter)
-        : gdiPlus_(gdiPlus), state_(state), counter_(counter)
+    ScreenshotCommands(const GdiPlus& gdiPlus, ProgramState& state, CounterStore& counter, win::MessageLoop& loop)
+        : gdiPlus_(gdiPlus), state_(state), counter_(counter), loop_(loop)
     {
     }
 
@@ -43,10 +44,12 @@ public:
 
 private:
     std::wstring AskWhereToSave(HWND owner, const std::wstring& initialName);
+    void LetTheScreenCatchUp();
 
     const GdiPlus& gdiPlus_;
     ProgramState& state_;
     CounterStore& counter_;
+    win::MessageLoop& loop_;
 };
 
 // Creates or empties the file, opened without sharing, and writes every byte.

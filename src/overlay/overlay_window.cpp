@@ -87,7 +87,8 @@ void OverlayWindow::SetFrame(Frame frame)
     SetExtendedStyle(ExtendedStyle() & ~FrameExtendedBits);
     // The outer rectangle stays; the client area grows or shrinks.
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_FRAMECHANGED | SWP_NOCOPYBITS | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void OverlayWindow::SetMenuShown(OverlayMenu menu, bool shown)
@@ -101,11 +102,17 @@ void OverlayWindow::SetSplashShown(bool shown)
     if (shown == splashShown_) return;
     splashShown_ = shown;
     canvas_.SetOccluder(shown ? std::optional<RECT>(SplashRect()) : std::nullopt);
-    const RECT area = SplashRect();
-    InvalidateRect(Handle(), &area, FALSE);
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void OverlayWindow::AddExtendedStyle(std::uint32_t bits) { SetExtendedStyle(ExtendedStyle() | bits); }
+void OverlayWindow::AddExtendedStyle(std::uint32_t bits)
+{
+    SetExtendedStyle(ExtendedStyle() | bits);
+    // The top-most bit takes effect only through the stacking order; a style write alone may lose it.
+    if (bits & WS_EX_TOPMOST) {
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
 
 void OverlayWindow::ShowMessage(const MessageText& message) { win::ShowMessage(message); }
 
@@ -122,7 +129,12 @@ void OverlayWindow::ModeChecksChanged()
     program_.ModeMarksChanged();
 }
 
-void OverlayWindow::RebuildMenuBar() { menuBar_.Apply(Handle(), menu_); }
+void OverlayWindow::RebuildMenuBar()
+{
+    menuBar_.Apply(Handle(), menu_);
+    // The client area may have grown by the menu bar's height; its old bits moved with it.
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
 
 RECT OverlayWindow::SplashRect() const
 {
