@@ -10,14 +10,34 @@ add_test(NAME win_tests COMMAND win_tests --gtest_output=xml:win_tests.xml
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(win_tests PROPERTIES TIMEOUT 600)
 
+# Test-only helpers of the end-to-end tests: the DLL hooked into the program to read its menus (Wine keeps
+# menus inside the owning process), a stand-in browser that logs the addresses the shell opens, and the
+# driver of the demo screenshot.
+add_library(vornelle_probe SHARED ${PROJECT_SOURCE_DIR}/tests/e2e/probe/probe.cpp)
+target_include_directories(vornelle_probe PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e)
+target_link_libraries(vornelle_probe PRIVATE user32)
+target_link_options(vornelle_probe PRIVATE -Wl,--kill-at)
+set_target_properties(vornelle_probe PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+add_executable(url_logger WIN32 ${PROJECT_SOURCE_DIR}/tests/e2e/tools/url_logger.cpp)
+target_link_options(url_logger PRIVATE -municode)
+target_link_libraries(url_logger PRIVATE shell32)
+set_target_properties(url_logger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+add_executable(demo_drive ${PROJECT_SOURCE_DIR}/tests/e2e/tools/demo_drive.cpp)
+target_link_options(demo_drive PRIVATE -municode)
+target_link_libraries(demo_drive PRIVATE user32 gdi32)
+set_target_properties(demo_drive PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 file(GLOB VORNELLE_E2E_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/*_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/e2e/driver/*.cpp)
 if(VORNELLE_E2E_TESTS)
   add_executable(e2e_tests ${VORNELLE_E2E_TESTS})
-  target_include_directories(e2e_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(e2e_tests PRIVATE vornelle_core GTest::gtest_main gdi32 user32 shell32 ole32 uuid)
+  target_include_directories(e2e_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/e2e
+    ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(e2e_tests PRIVATE vornelle_core GTest::gtest_main gdi32 user32 shell32 ole32 uuid advapi32)
   set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  add_dependencies(e2e_tests Vornelle demo_game)
+  add_dependencies(e2e_tests Vornelle demo_game vornelle_probe url_logger)
   add_test(NAME e2e_tests COMMAND e2e_tests --gtest_output=xml:e2e_tests.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e_tests PROPERTIES TIMEOUT 1800)

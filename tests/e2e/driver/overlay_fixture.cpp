@@ -1,0 +1,36 @@
+#include "driver/overlay_fixture.h"
+
+namespace vornelle::e2e {
+
+void OverlayOverGame::SetUp()
+{
+    // The game's drawing area covers the centre of the screen, where the overlay opens.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    gameOptions_.width = 900;
+    gameOptions_.height = 720;
+    gameOptions_.x = screenWidth / 2 - 460;
+    gameOptions_.y = screenHeight / 2 - 400;
+    gameOptions_.solid = GameColour;
+    gameOptions_.log = folder_.Path() / L"clicks.log";
+    game_ = std::make_unique<DemoGame>(gameOptions_);
+    ASSERT_TRUE(game_->Screen()) << "the demo game did not open";
+    vornelle_ = std::make_unique<FreshVornelle>();
+    ASSERT_TRUE(vornelle_->Overlay()) << "Vornelle's overlay window did not appear";
+}
+
+Probe& OverlayOverGame::ProgramProbe()
+{
+    if (!probe_) probe_ = std::make_unique<Probe>(Overlay());
+    return *probe_;
+}
+
+std::optional<ProbedMenuBar> OverlayOverGame::MenuBar() { return ProgramProbe().ReadMenuBar(); }
+
+void OverlayOverGame::PressOnOverlay(WORD key, std::initializer_list<WORD> modifiers)
+{
+    ASSERT_TRUE(BringToFront(Overlay())) << "the overlay could not be made the foreground window";
+    PressKey(key, modifiers);
+}
+
+}  // namespace vornelle::e2e

@@ -1,0 +1,45 @@
+// A fresh Vornelle over a demo game of one flat colour: clear overlay pixels show that colour on screen,
+// pattern pixels show black.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "driver/input.h"
+#include "driver/probe_client.h"
+#include "driver/running_program.h"
+#include "driver/screen.h"
+
+namespace vornelle::e2e {
+
+class OverlayOverGame : public ::testing::Test {
+protected:
+    static constexpr COLORREF GameColour = RGB(40, 90, 200);
+    static constexpr std::uint32_t Black = 0x000000;
+
+    void SetUp() override;
+
+    HWND Overlay() const { return vornelle_->Overlay(); }
+    RunningProgram& Program() { return vornelle_->Program(); }
+    DemoGame& Game() { return *game_; }
+    const TempFolder& Folder() const { return folder_; }
+    // Hooked on first use.
+    Probe& ProgramProbe();
+    std::optional<ProbedMenuBar> MenuBar();
+
+    // Foreground first: keys from the input queue go to the foreground window.
+    void PressOnOverlay(WORD key, std::initializer_list<WORD> modifiers = {});
+
+    // Options of the game window; a test may change them before SetUp runs.
+    DemoGameOptions gameOptions_;
+
+private:
+    TempFolder folder_;
+    std::unique_ptr<DemoGame> game_;
+    std::unique_ptr<FreshVornelle> vornelle_;
+    std::unique_ptr<Probe> probe_;
+};
+
+}  // namespace vornelle::e2e

@@ -1,0 +1,102 @@
+#include "driver/probe_client.h"
+
+#include <sstream>
+
+#include "driver/running_program.h"
+#include "probe/probe_protocol.h"
+
+namespace vornelle::e2e {
+namespace {
+
+constexpr wchar_t ReplyClass[] = L"VornelleE2eProbeReply";
+
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
+{
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos) return parts;
+        start = end + 1;
+    }
+}
+
+ProbedMenuBar ParseMenuBar(const std::wstring& text)
+{
+    ProbedMenuBar bar;
+    for (const auto& line : Split(text, L'\n')) {
+        const auto fields = Split(line, probe::FieldSeparator);
+        if (fields[0] == L"M" && fields.size() == 2) {
+            bar.push_back({fields[1], {}});
+        } else if (fields[0] == L"S" && !bar.empty()) {
+            bar.back().items.push_back({true, 0, L"", false, false});
+        } else if (fields[0] == L"I" && fields.size() == 4 && !bar.empty()) {
+            bar.back().items.push_back({false, std::stoi(fields[1]), fields[3],
+                                        fields[2].find(L'C') != std::wstring::npos,
+                                        fields[2].find(L'G') != std::wstring::npos});
+        }
+    }
+    return bar;
+}
+
+}  // namespace
+
+Probe::Probe(HWND window) : target_(window)
+{
+    request_ = RegisterWindowMessageW(probe::RequestMessageName);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ReplyProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = ReplyClass;
+    RegisterClassW(&windowClass);  // fails harmlessly when already registered
+    replyWindow_ = CreateWindowExW(0, ReplyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(replyWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+
+    module_ = LoadLibraryW((BuildFolder() / L"vornelle_probe.dll").c_str());
+    if (!module_) return;
+    const auto hookProc =
+        reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, probe::HookProcName)));
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (hookProc && thread) hook_ = SetWindowsHookExW(WH_GETMESSAGE, hookProc, module_, thread);
+}
+
+Probe::~Probe()
+{
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (replyWindow_) DestroyWindow(replyWindow_);
+    if (module_) FreeLibrary(module_);
+}
+
+LRESULT CALLBACK Probe::ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        auto* probe = reinterpret_cast<Probe*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (probe && data && data->dwData == probe::MenuBarReply) {
+            probe->reply_ = std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+        }
+        return TRUE;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::optional<ProbedMenuBar> Probe::ReadMenuBar(Milliseconds timeout)
+{
+    if (!hook_ || !replyWindow_) return std::nullopt;
+    reply_.reset();
+    PostMessageW(target_, request_, probe::ReadMenuBar, reinterpret_cast<LPARAM>(replyWindow_));
+    if (!WaitUntil([this] { return reply_.has_value(); }, timeout, 5ms)) return std::nullopt;
+    return ParseMenuBar(*reply_);
+}
+
+const ProbedItem* FindItem(const ProbedMenuBar& bar, const std::wstring& caption)
+{
+    for (const auto& menu : bar)
+        for (const auto& item : menu.items)
+            if (!item.separator && item.caption.substr(0, item.caption.find(L'\t')) == caption) return &item;
+    return nullptr;
+}
+
+}  // namespace vornelle::e2e

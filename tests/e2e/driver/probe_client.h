@@ -1,0 +1,56 @@
+// The driver's side of the probe DLL: hooks it into a program's GUI thread and asks it what only that
+// thread can read.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/wait.h"
+
+namespace vornelle::e2e {
+
+struct ProbedItem {
+    bool separator = false;
+    int id = 0;
+    std::wstring caption;  // with "\t" and the hotkey text when there is one
+    bool checked = false;
+    bool grayed = false;
+};
+
+struct ProbedMenu {
+    std::wstring caption;
+    std::vector<ProbedItem> items;
+};
+
+using ProbedMenuBar = std::vector<ProbedMenu>;
+
+class Probe {
+public:
+    // Hooks the probe into the thread that owns the window.
+    explicit Probe(HWND window);
+    ~Probe();
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    bool Hooked() const { return hook_ != nullptr; }
+    // The window's menu bar as its own thread sees it; nothing if no answer came.
+    std::optional<ProbedMenuBar> ReadMenuBar(Milliseconds timeout = 5s);
+
+private:
+    static LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND target_ = nullptr;
+    HMODULE module_ = nullptr;
+    HHOOK hook_ = nullptr;
+    HWND replyWindow_ = nullptr;
+    UINT request_ = 0;
+    std::optional<std::wstring> reply_;
+};
+
+// The item with the caption's text before the tab, searched in every menu.
+const ProbedItem* FindItem(const ProbedMenuBar& bar, const std::wstring& caption);
+
+}  // namespace vornelle::e2e

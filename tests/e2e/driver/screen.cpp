@@ -1,0 +1,45 @@
+#include "driver/screen.h"
+
+#include <cstring>
+
+namespace vornelle::e2e {
+
+ScreenImage::ScreenImage(RECT area, std::vector<std::uint32_t> pixels) : area_(area), pixels_(std::move(pixels)) {}
+
+std::uint32_t ScreenImage::At(int screenX, int screenY) const
+{
+    const int width = area_.right - area_.left;
+    return pixels_[static_cast<size_t>(screenY - area_.top) * width + (screenX - area_.left)];
+}
+
+ScreenImage CaptureScreen(RECT area)
+{
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return {};
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<std::uint32_t> pixels;
+    if (bitmap && memory) {
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        // Windows leaves layered windows out of a screen copy without CAPTUREBLT.
+        if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY | CAPTUREBLT)) {
+            GdiFlush();
+            pixels.resize(static_cast<size_t>(width) * height);
+            std::memcpy(pixels.data(), bits, pixels.size() * sizeof(std::uint32_t));
+            for (auto& pixel : pixels) pixel &= 0x00FFFFFF;
+        }
+        SelectObject(memory, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (memory) DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (pixels.empty()) return {};
+    return ScreenImage(area, std::move(pixels));
+}
+
+}  // namespace vornelle::e2e

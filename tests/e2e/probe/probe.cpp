@@ -1,0 +1,96 @@
+// Test-only DLL that the end-to-end driver hooks into the program's GUI thread: Wine keeps menus inside the
+// owning process, so the menu bar can only be read from there. It answers requests posted to a window of the
+// program and swallows them, so the program never sees them.
+#include <windows.h>
+
+#include <string>
+
+#include "probe/probe_protocol.h"
+
+namespace {
+
+using namespace vornelle::e2e::probe;
+
+std::wstring ItemCaption(HMENU menu, UINT position)
+{
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING;
+    if (!GetMenuItemInfoW(menu, position, TRUE, &info)) return {};
+    std::wstring text(info.cch + 1, L'\0');
+    info.dwTypeData = text.data();
+    info.cch = static_cast<UINT>(text.size());
+    if (!GetMenuItemInfoW(menu, position, TRUE, &info)) return {};
+    text.resize(info.cch);
+    return text;
+}
+
+void AppendItems(std::wstring& out, HMENU menu)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        if (info.fType & MFT_SEPARATOR) {
+            out += L"S\n";
+            continue;
+        }
+        std::wstring flags;
+        if (info.fState & MFS_CHECKED) flags += L'C';
+        if (info.fState & MFS_GRAYED) flags += L'G';
+        out += L'I';
+        out += FieldSeparator;
+        out += std::to_wstring(info.wID);
+        out += FieldSeparator;
+        out += flags;
+        out += FieldSeparator;
+        out += ItemCaption(menu, static_cast<UINT>(i));
+        out += L'\n';
+    }
+}
+
+std::wstring DescribeMenuBar(HWND window)
+{
+    std::wstring out;
+    const HMENU bar = GetMenu(window);
+    if (!bar) return out;
+    const int count = GetMenuItemCount(bar);
+    for (int i = 0; i < count; ++i) {
+        out += L'M';
+        out += FieldSeparator;
+        out += ItemCaption(bar, static_cast<UINT>(i));
+        out += L'\n';
+        if (const HMENU sub = GetSubMenu(bar, i)) AppendItems(out, sub);
+    }
+    return out;
+}
+
+void Reply(HWND replyTo, HWND from, ULONG_PTR kind, const std::wstring& text)
+{
+    COPYDATASTRUCT data{};
+    data.dwData = kind;
+    data.cbData = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    data.lpData = const_cast<wchar_t*>(text.data());
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(replyTo, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data),
+                        SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM removal, LPARAM lParam)
+{
+    static const UINT request = RegisterWindowMessageW(RequestMessageName);
+    auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message && request && message->message == request) {
+        const auto kind = static_cast<Request>(message->wParam);
+        const auto replyTo = reinterpret_cast<HWND>(message->lParam);
+        if (kind == ReadMenuBar) Reply(replyTo, message->hwnd, MenuBarReply, DescribeMenuBar(message->hwnd));
+        message->message = WM_NULL;
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
