@@ -12,28 +12,26 @@ constexpr std::uint32_t ToPixel(Colour colour)
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-constexpr Colour ToColour(std::uint32_t pixel) { return ToPixel(pixel); }
+constexpr Colour ToColour(std::uint32_t pixel)
+{
+    return ToPixel(pixel);
+}
 
 RECT Normalised(int x1, int y1, int x2, int y2)
 {
     return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-void Unite(std::optional<RECT>& into, const RECT& area)
-{
-    if (!into) {
-        into = area;
-        return;
-    }
-    RECT joined{};
-    UnionRect(&joined, &*into, &area);
-    into = joined;
-}
-
 }  // namespace
+
+DibCanvas::~DibCanvas()
+{
+    ReleaseWindowDc();
+}
 
 bool DibCanvas::Create(HWND window, int width, int height)
 {
+    ReleaseWindowDc();
     window_ = window;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -55,9 +53,15 @@ bool DibCanvas::Create(HWND window, int width, int height)
     return true;
 }
 
-void DibCanvas::SetPenStyle(PenStyle style) { penStyle_ = style; }
+void DibCanvas::SetPenStyle(PenStyle style)
+{
+    penStyle_ = style;
+}
 
-void DibCanvas::SetPenWidth(int width) { penWidth_ = width; }
+void DibCanvas::SetPenWidth(int width)
+{
+    penWidth_ = width;
+}
 
 void DibCanvas::ClearRect(int left, int top, int width, int height)
 {
@@ -66,7 +70,8 @@ void DibCanvas::ClearRect(int left, int top, int width, int height)
     const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(left) + width, width_));
     const int y0 = std::max(top, 0);
     const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(top) + height, height_));
-    for (int y = y0; y < y1; ++y) FillSpan(y, x0, x1, ToPixel(ColorKey));
+    for (int y = y0; y < y1; ++y)
+        FillSpan(y, x0, x1, ToPixel(ColorKey));
     Present(RECT{left, top, x1, y1});
 }
 
@@ -86,23 +91,66 @@ void DibCanvas::DrawLine(int x1, int y1, int x2, int y2)
 
 void DibCanvas::DrawPoint(int x, int y, Colour colour)
 {
-    SetPixelClipped(x, y, ToPixel(colour));
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = ToPixel(colour);
     // A point shows with its column: the previous column is presented when a new one starts.
-    if (pending_ && pending_->left != x) Flush();
-    Unite(pending_, RECT{x, y, x + 1, y + 1});
-    if (!flushPosted_ && window_) {
-        flushPosted_ = PostMessageW(window_, FlushMessage, 0, 0) != FALSE;
+    if (pending_ && pending_->left != x) PresentPending();
+    if (pending_) {
+        pending_->top = std::min<LONG>(pending_->top, y);
+        pending_->bottom = std::max<LONG>(pending_->bottom, y + 1);
+    } else {
+        pending_ = RECT{x, y, x + 1, y + 1};
     }
+    RequestFlush();
 }
 
 void DibCanvas::Flush()
 {
     flushPosted_ = false;
+    PresentPending();
+    ReleaseWindowDc();
+}
+
+void DibCanvas::SetOccluder(std::optional<RECT> occluder)
+{
+    // The kept DC carries the old exclusion in its clipping.
+    ReleaseWindowDc();
+    occluder_ = occluder;
+}
+
+void DibCanvas::PresentPending()
+{
     if (!pending_) return;
     const RECT area = *pending_;
     pending_.reset();
     Present(area);
+}
+
+// One posted message per stretch of drawing, however many primitives it has.
+void DibCanvas::RequestFlush()
+{
+    if (!flushPosted_ && window_) flushPosted_ = PostMessageW(window_, FlushMessage, 0, 0) != FALSE;
+}
+
+// Getting a window DC costs more than a small copy under Wine, so one is kept from the first
+// present until the posted flush.
+HDC DibCanvas::WindowDcForPresent()
+{
+    // A DC the system took back when its window went away now belongs to nobody we know.
+    if (windowDc_ && WindowFromDC(windowDc_) != window_) windowDc_ = nullptr;
+    if (windowDc_) return windowDc_;
+    windowDc_ = GetDC(window_);
+    if (!windowDc_) return nullptr;
+    if (occluder_) ExcludeClipRect(windowDc_, occluder_->left, occluder_->top, occluder_->right, occluder_->bottom);
+    RequestFlush();
+    return windowDc_;
+}
+
+void DibCanvas::ReleaseWindowDc()
+{
+    if (!windowDc_) return;
+    if (WindowFromDC(windowDc_) == window_) ReleaseDC(window_, windowDc_);
+    windowDc_ = nullptr;
 }
 
 void DibCanvas::PaintTo(HDC dc, const RECT& area) const
@@ -110,8 +158,8 @@ void DibCanvas::PaintTo(HDC dc, const RECT& area) const
     RECT image{0, 0, width_, height_};
     RECT visible{};
     if (!IntersectRect(&visible, &image, &area)) return;
-    BitBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top,
-           memoryDc_.get(), visible.left, visible.top, SRCCOPY);
+    BitBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top, memoryDc_.get(),
+           visible.left, visible.top, SRCCOPY);
 }
 
 Colour DibCanvas::PixelAt(int x, int y) const
@@ -125,11 +173,10 @@ void DibCanvas::Present(RECT area)
     RECT image{0, 0, width_, height_};
     RECT visible{};
     if (!window_ || !IntersectRect(&visible, &image, &area)) return;
-    WindowDc dc(window_);
+    HDC dc = WindowDcForPresent();
     if (!dc) return;
-    if (occluder_) ExcludeClipRect(dc.get(), occluder_->left, occluder_->top, occluder_->right, occluder_->bottom);
-    BitBlt(dc.get(), visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top,
-           memoryDc_.get(), visible.left, visible.top, SRCCOPY);
+    BitBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top, memoryDc_.get(),
+           visible.left, visible.top, SRCCOPY);
     ++presents_;
 }
 
@@ -148,7 +195,10 @@ void DibCanvas::SetPixelClipped(int x, int y, std::uint32_t pixel)
     bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = pixel;
 }
 
-bool DibCanvas::DotVisible(int index) const { return penStyle_ != PenStyle::Dotted || index % 2 == 0; }
+bool DibCanvas::DotVisible(int index) const
+{
+    return penStyle_ != PenStyle::Dotted || index % 2 == 0;
+}
 
 // A thick pen covers the line's own row (or column) and the ones after it.
 void DibCanvas::DrawStraightLine(int x1, int y1, int x2, int y2)
@@ -189,7 +239,8 @@ void DibCanvas::DrawSlantedLine(int x1, int y1, int x2, int y2)
     int y = y1;
     for (int index = 0; x != x2 || y != y2; ++index) {
         if (DotVisible(index))
-            for (int t = 0; t < PenThickness(); ++t) SetPixelClipped(x + (dx < -dy ? t : 0), y + (dx < -dy ? 0 : t), black);
+            for (int t = 0; t < PenThickness(); ++t)
+                SetPixelClipped(x + (dx < -dy ? t : 0), y + (dx < -dy ? 0 : t), black);
         const int doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;

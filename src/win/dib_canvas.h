@@ -19,6 +19,7 @@ public:
     static constexpr UINT FlushMessage = WM_APP + 0x40;
 
     DibCanvas() = default;
+    ~DibCanvas() override;
     DibCanvas(const DibCanvas&) = delete;
     DibCanvas& operator=(const DibCanvas&) = delete;
 
@@ -33,14 +34,15 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
-    // Points reach the window a column at a time; this shows the column still waiting.
+    // Points reach the window a column at a time; this shows the column still waiting. It also
+    // gives back the window's DC, which the canvas keeps between presents until the loop runs again.
     void Flush();
 
     // Copies the image into a client-area DC (painting); the part beyond the image is left alone.
     void PaintTo(HDC dc, const RECT& area) const;
 
     // A client rectangle that presenting must not paint over (a control lying above the canvas).
-    void SetOccluder(std::optional<RECT> occluder) { occluder_ = occluder; }
+    void SetOccluder(std::optional<RECT> occluder);
 
     // Image pixels in the 0x00BBGGRR layout; (0,0) is the top-left corner.
     Colour PixelAt(int x, int y) const;
@@ -50,6 +52,10 @@ public:
 
 private:
     void Present(RECT area);
+    void PresentPending();
+    HDC WindowDcForPresent();
+    void ReleaseWindowDc();
+    void RequestFlush();
     void FillSpan(int y, int x0, int x1, std::uint32_t pixel);
     void SetPixelClipped(int x, int y, std::uint32_t pixel);
     void DrawStraightLine(int x1, int y1, int x2, int y2);
@@ -68,6 +74,7 @@ private:
     int penWidth_ = 1;
     std::optional<RECT> occluder_;
     std::optional<RECT> pending_;
+    HDC windowDc_ = nullptr;
     bool flushPosted_ = false;
     std::uint64_t presents_ = 0;
 };

@@ -1,0 +1,119 @@
+// A screenshot of a 1920 x 1080 overlay: capture from the screen, encode and write the file, against
+// the encoder alone on a bitmap of the same area.
+#include <windows.h>
+#include <objbase.h>
+
+#include <array>
+#include <string>
+
+#include "capture/gdiplus.h"
+#include "capture/overlay_capture.h"
+#include "capture/screenshots.h"
+#include "core/scan_pattern.h"
+#include "stats.h"
+#include "win/dib_canvas.h"
+#include "win/handles.h"
+#include "win/window_adapters.h"
+#include "win_support.h"
+
+namespace vornelle::bench {
+namespace {
+
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+
+struct ImageKind {
+    const char* name;
+    int imageFormat;
+    const wchar_t* extension;
+};
+constexpr std::array<ImageKind, 3> Formats{{{"PNG", 5, L"png"}, {"BMP", 1, L"bmp"}, {"JPEG", 2, L"jpg"}}};
+
+win::UniqueBitmap CopyOfScreen(const RECT& area)
+{
+    win::WindowDc screen(nullptr);
+    win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), area.right - area.left, area.bottom - area.top));
+    win::UniqueDc memory(CreateCompatibleDC(screen.get()));
+    if (!bitmap || !memory) return {};
+    win::SelectScope select(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, area.right - area.left, area.bottom - area.top, screen.get(), area.left, area.top,
+           SRCCOPY | CAPTUREBLT);
+    return bitmap;
+}
+
+std::wstring TempFile(const wchar_t* extension)
+{
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + L"vornelle-bench-shot." + extension;
+}
+
+int Run(int reps)
+{
+    if (FAILED(OleInitialize(nullptr))) return 1;
+    capture::GdiPlus gdiPlus;
+    if (!gdiPlus.Start() || !gdiPlus.Started()) {
+        std::printf("ERROR|screenshot|GDI+ did not start\n");
+        return 1;
+    }
+    // Colour-keyed like the overlay, with a line pattern: line patterns are safe on large keyed windows.
+    HWND window = CreatePlainWindow(0, 0, Width, Height, WS_EX_LAYERED | WS_EX_TOPMOST);
+    if (!window) return 1;
+    SetLayeredWindowAttributes(window, ColorKey, 190, LWA_COLORKEY | LWA_ALPHA);
+    win::DibCanvas canvas;
+    win::Win32ScreenMetrics screen;
+    if (!canvas.Create(window, Width, Height)) return 1;
+    RenderScanPattern(ScanMode::HorizontalInterlacedX1, canvas, screen);
+    Settle(300);
+    RECT area{};
+    GetWindowRect(window, &area);
+    const win::UniqueBitmap still = CopyOfScreen(area);
+    if (!still) return 1;
+
+    for (const ImageKind& format : Formats) {
+        const std::wstring path = TempFile(format.extension);
+        const capture::CaptureRequest request{format.imageFormat, window, std::nullopt, std::nullopt};
+        Paired runs;
+        std::vector<double> sizes;
+        std::vector<double> copies;
+        std::vector<double> writes;
+        for (int rep = 0; rep <= reps; ++rep) {
+            double start = Now();
+            const auto encoded = capture::EncodeBitmap(gdiPlus, still.get(), format.imageFormat);
+            const double floor = Now() - start;
+            start = Now();
+            const auto bytes = capture::CaptureOverlayImage(gdiPlus, request);
+            const bool written = !bytes.empty() && capture::WriteWholeFile(path, bytes);
+            const double value = Now() - start;
+            if (encoded.empty() || !written) {
+                std::printf("ERROR|screenshot|%s could not be made\n", format.name);
+                return 1;
+            }
+            sizes.push_back(static_cast<double>(bytes.size()));
+            // The two parts that the encoder does not have, apart, for the note.
+            start = Now();
+            const win::UniqueBitmap copy = CopyOfScreen(area);
+            copies.push_back((Now() - start) * 1000);
+            start = Now();
+            if (!capture::WriteWholeFile(path, bytes)) return 1;
+            writes.push_back((Now() - start) * 1000);
+            if (rep > 0) runs.Add(value * 1000, floor * 1000);  // the first is a warm-up
+            Settle(20);
+        }
+        DeleteFileW(path.c_str());
+        Print(RatioRow("Screenshot", format.name, std::to_string(Width) + "x" + std::to_string(Height), runs, 1.3, "ms",
+                       Format("%.0f KiB", SpreadOf(sizes).median / 1024) + "; screen copy " +
+                           Format("%.1f ms", SpreadOf(copies).median) + ", file write " +
+                           Format("%.1f ms", SpreadOf(writes).median)));
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
+}  // namespace
+}  // namespace vornelle::bench
+
+int wmain(int argc, wchar_t** argv)
+{
+    return vornelle::bench::Run(vornelle::bench::IntArgument(argc, argv, 1, 7));
+}

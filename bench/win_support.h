@@ -1,0 +1,25 @@
+// What the window-layer benchmarks share: a clock, message pumping, plain windows.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace vornelle::bench {
+
+// Seconds on the performance counter.
+double Now();
+
+// Handles everything waiting, then lets the thread sit idle for a moment, which is when Wine hands
+// window drawing to the display.
+void Settle(DWORD idleMs = 60);
+
+// A visible top-level popup that draws nothing itself: neither layered nor colour-keyed.
+HWND CreatePlainWindow(int left, int top, int width, int height, DWORD extendedStyle = 0);
+
+// Positive integer from argv[index], or fallback.
+int IntArgument(int argc, wchar_t** argv, int index, int fallback);
+
+std::string Narrow(const std::wstring& text);
+
+}  // namespace vornelle::bench
