@@ -5,6 +5,9 @@ file(GLOB VORNELLE_WIN_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/win/*
 add_executable(win_tests ${VORNELLE_WIN_TESTS})
 target_include_directories(win_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(win_tests PRIVATE vornelle_win GTest::gtest_main)
+if(VORNELLE_LONG_TESTS)
+  target_compile_definitions(win_tests PRIVATE VORNELLE_LONG_TESTS)
+endif()
 set_target_properties(win_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_test(NAME win_tests COMMAND win_tests --gtest_output=xml:win_tests.xml
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -15,7 +18,7 @@ set_tests_properties(win_tests PROPERTIES TIMEOUT 600)
 # driver of the demo screenshot.
 add_library(vornelle_probe SHARED ${PROJECT_SOURCE_DIR}/tests/e2e/probe/probe.cpp)
 target_include_directories(vornelle_probe PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e)
-target_link_libraries(vornelle_probe PRIVATE user32)
+target_link_libraries(vornelle_probe PRIVATE user32 gdi32)
 target_link_options(vornelle_probe PRIVATE -Wl,--kill-at)
 set_target_properties(vornelle_probe PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -29,16 +32,39 @@ target_link_options(demo_drive PRIVATE -municode)
 target_link_libraries(demo_drive PRIVATE user32 gdi32)
 set_target_properties(demo_drive PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# A gdiplus.dll that marks where it was loaded: the reliability tests plant it beside the program.
+add_library(planted_gdiplus SHARED ${PROJECT_SOURCE_DIR}/tests/e2e/tools/planted_gdiplus.cpp)
+target_link_options(planted_gdiplus PRIVATE -Wl,--kill-at)
+set_target_properties(planted_gdiplus PROPERTIES PREFIX "" OUTPUT_NAME planted_gdiplus
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+
+# Measures the program's free GDI and USER places from inside its GUI thread, for the soak test.
+add_library(capacity_probe SHARED ${PROJECT_SOURCE_DIR}/tests/e2e/tools/capacity_probe.cpp)
+target_include_directories(capacity_probe PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(capacity_probe PRIVATE user32 gdi32)
+target_link_options(capacity_probe PRIVATE -Wl,--kill-at)
+set_target_properties(capacity_probe PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 file(GLOB VORNELLE_E2E_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/*_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/e2e/driver/*.cpp)
 if(VORNELLE_E2E_TESTS)
   add_executable(e2e_tests ${VORNELLE_E2E_TESTS})
   target_include_directories(e2e_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/e2e
     ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(e2e_tests PRIVATE vornelle_core GTest::gtest_main gdi32 user32 shell32 ole32 uuid advapi32)
+  target_link_libraries(e2e_tests PRIVATE vornelle_core GTest::gtest_main gdi32 user32 shell32 ole32 uuid advapi32
+    psapi)
   set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  add_dependencies(e2e_tests Vornelle demo_game vornelle_probe url_logger)
-  add_test(NAME e2e_tests COMMAND e2e_tests --gtest_output=xml:e2e_tests.xml
+  add_dependencies(e2e_tests Vornelle demo_game vornelle_probe url_logger planted_gdiplus capacity_probe)
+  # The SmallScreen* tests need a display of their own (see tests/e2e/small-screen).
+  add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-SmallScreen* --gtest_output=xml:e2e_tests.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e_tests PROPERTIES TIMEOUT 1800)
+  if(VORNELLE_LONG_TESTS)
+    target_compile_definitions(e2e_tests PRIVATE VORNELLE_LONG_TESTS)
+  endif()
+  add_test(NAME e2e_small_screen
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/small-screen ${CMAKE_BINARY_DIR}
+      --gtest_output=xml:e2e_small_screen.xml
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e_small_screen PROPERTIES TIMEOUT 600)
 endif()

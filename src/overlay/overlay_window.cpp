@@ -156,7 +156,8 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
     case WM_LBUTTONDOWN: OnLeftButtonDown(lParam); return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
+        // Wine lets a disabled window be activated and focused; the console's modality must hold there too.
+        if (wParam == VK_ESCAPE && IsWindowEnabled(Handle())) {
             SendMessageW(Handle(), WM_CLOSE, 0, 0);
             return 0;
         }

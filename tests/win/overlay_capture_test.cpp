@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -95,35 +96,79 @@ TEST_F(OverlayCaptureTest, NoWindowOrNoAreaGivesNothing)
     EXPECT_TRUE(Capture(5, 0, 0).empty());
 }
 
-TEST_F(OverlayCaptureTest, LeavesTheClipboardAlone)
+struct ClipboardEntry {
+    UINT format;
+    std::string bytes;
+};
+
+// What the clipboard holds: every format it lists, in order, and the bytes of those put there.
+std::vector<ClipboardEntry> ReadClipboard(HWND owner, const std::vector<UINT>& placed)
+{
+    std::vector<ClipboardEntry> entries;
+    if (!OpenClipboard(owner)) return entries;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        ClipboardEntry entry{format, {}};
+        if (std::find(placed.begin(), placed.end(), format) != placed.end()) {
+            if (HANDLE data = GetClipboardData(format)) {
+                entry.bytes.assign(static_cast<const char*>(GlobalLock(data)), GlobalSize(data));
+                GlobalUnlock(data);
+            }
+        }
+        entries.push_back(entry);
+    }
+    CloseClipboard();
+    return entries;
+}
+
+bool operator==(const ClipboardEntry& a, const ClipboardEntry& b)
+{
+    return a.format == b.format && a.bytes == b.bytes;
+}
+
+TEST_F(OverlayCaptureTest, EveryFormatLeavesTheClipboardAsItWas)
 {
     const UINT custom = RegisterClipboardFormatW(L"VornelleTestFormat");
-    const std::wstring text = L"剪贴板 text";
-    ASSERT_TRUE(OpenClipboard(window.Handle()));
-    EmptyClipboard();
-    auto put = [](UINT format, const void* data, size_t size) {
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-        std::memcpy(GlobalLock(memory), data, size);
-        GlobalUnlock(memory);
-        SetClipboardData(format, memory);
+    const std::wstring unicode = L"剪贴板 text";
+    const std::string ansi = "plain text";
+    const std::string customBytes("\x01\x00\x02\x03", 4);
+    struct Content {
+        const char* name;
+        std::vector<std::pair<UINT, std::string>> formats;
     };
-    put(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    put(custom, "\x01\x02\x03", 3);
-    CloseClipboard();
-    const DWORD sequence = GetClipboardSequenceNumber();
+    const Content contents[] = {
+        {"empty", {}},
+        {"ANSI text", {{CF_TEXT, ansi + '\0'}}},
+        {"Unicode text",
+         {{CF_UNICODETEXT, std::string(reinterpret_cast<const char*>(unicode.c_str()), (unicode.size() + 1) * 2)}}},
+        {"custom format", {{custom, customBytes}}},
+        {"Unicode text and custom format",
+         {{CF_UNICODETEXT, std::string(reinterpret_cast<const char*>(unicode.c_str()), (unicode.size() + 1) * 2)},
+          {custom, customBytes}}},
+    };
+    for (const Content& content : contents) {
+        SCOPED_TRACE(content.name);
+        ASSERT_TRUE(OpenClipboard(window.Handle()));
+        EmptyClipboard();
+        std::vector<UINT> placed;
+        for (const auto& [format, bytes] : content.formats) {
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+            std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+            GlobalUnlock(memory);
+            SetClipboardData(format, memory);
+            placed.push_back(format);
+        }
+        CloseClipboard();
+        const auto before = ReadClipboard(window.Handle(), placed);
+        ASSERT_GE(before.size(), content.formats.size());
+        const DWORD sequence = GetClipboardSequenceNumber();
 
-    for (int format : {1, 2, 3, 5}) EXPECT_FALSE(Capture(format).empty());
+        for (int format : {1, 2, 3, 4, 5}) EXPECT_FALSE(Capture(format).empty()) << format;
 
-    EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+        EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+        EXPECT_EQ(ReadClipboard(window.Handle(), placed), before);
+        if (content.formats.empty()) EXPECT_EQ(CountClipboardFormats(), 0);
+    }
     ASSERT_TRUE(OpenClipboard(window.Handle()));
-    HANDLE textData = GetClipboardData(CF_UNICODETEXT);
-    ASSERT_TRUE(textData);
-    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(textData))), text);
-    GlobalUnlock(textData);
-    HANDLE customData = GetClipboardData(custom);
-    ASSERT_TRUE(customData);
-    EXPECT_EQ(std::memcmp(GlobalLock(customData), "\x01\x02\x03", 3), 0);
-    GlobalUnlock(customData);
     EmptyClipboard();
     CloseClipboard();
 }

@@ -1,5 +1,6 @@
 #include "driver/probe_client.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "driver/running_program.h"
@@ -77,18 +78,52 @@ LRESULT CALLBACK Probe::ReplyProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (probe && data && data->dwData == probe::MenuBarReply) {
             probe->reply_ = std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
         }
+        if (probe && data && data->dwData == probe::PixelsReply && data->cbData == sizeof(probe::PixelsHeader)) {
+            probe->pixelsReplied_ = static_cast<const probe::PixelsHeader*>(data->lpData)->width > 0;
+        }
         return TRUE;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-std::optional<ProbedMenuBar> Probe::ReadMenuBar(Milliseconds timeout)
+std::optional<ProbedMenuBar> Probe::ReadMenuBar(HWND window, Milliseconds timeout)
 {
     if (!hook_ || !replyWindow_) return std::nullopt;
     reply_.reset();
-    PostMessageW(target_, request_, probe::ReadMenuBar, reinterpret_cast<LPARAM>(replyWindow_));
+    PostMessageW(window, request_, probe::ReadMenuBar, reinterpret_cast<LPARAM>(replyWindow_));
     if (!WaitUntil([this] { return reply_.has_value(); }, timeout, 5ms)) return std::nullopt;
     return ParseMenuBar(*reply_);
+}
+
+std::optional<ProbedImage> Probe::ReadClientPixels(HWND window, Milliseconds timeout)
+{
+    if (!hook_ || !replyWindow_) return std::nullopt;
+    RECT client{};
+    if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return std::nullopt;
+    // Room for a client area that grows before the request is handled.
+    const DWORD capacity = static_cast<DWORD>(client.right + 64) * static_cast<DWORD>(client.bottom + 64);
+    const unsigned long long bytes = sizeof(probe::PixelsHeader) + 4ull * capacity;
+    wchar_t name[64] = {};
+    std::swprintf(name, 64, L"%ls%08lX", probe::PixelsMappingPrefix,
+                  static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(replyWindow_)));
+    const HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                              static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), name);
+    if (!mapping) return std::nullopt;
+    auto* shared = static_cast<probe::PixelsHeader*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    std::optional<ProbedImage> image;
+    if (shared) {
+        *shared = {capacity, 0, 0};
+        pixelsReplied_.reset();
+        PostMessageW(window, request_, probe::ReadClientPixels, reinterpret_cast<LPARAM>(replyWindow_));
+        if (WaitUntil([this] { return pixelsReplied_.has_value(); }, timeout, 5ms) && *pixelsReplied_) {
+            const auto* pixels = reinterpret_cast<const std::uint32_t*>(shared + 1);
+            image = ProbedImage{shared->width, shared->height,
+                                std::vector<std::uint32_t>(pixels, pixels + shared->width * shared->height)};
+        }
+        UnmapViewOfFile(shared);
+    }
+    CloseHandle(mapping);
+    return image;
 }
 
 const ProbedItem* FindItem(const ProbedMenuBar& bar, const std::wstring& caption)

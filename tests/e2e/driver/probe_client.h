@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ struct ProbedMenu {
 
 using ProbedMenuBar = std::vector<ProbedMenu>;
 
+// A window's client area as the window paints it itself, 0x00RRGGBB, (0,0) its top-left corner.
+struct ProbedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
 class Probe {
 public:
     // Hooks the probe into the thread that owns the window.
@@ -37,7 +46,11 @@ public:
 
     bool Hooked() const { return hook_ != nullptr; }
     // The window's menu bar as its own thread sees it; nothing if no answer came.
-    std::optional<ProbedMenuBar> ReadMenuBar(Milliseconds timeout = 5s);
+    std::optional<ProbedMenuBar> ReadMenuBar(Milliseconds timeout = 5s) { return ReadMenuBar(target_, timeout); }
+    // The same for another window of the hooked thread.
+    std::optional<ProbedMenuBar> ReadMenuBar(HWND window, Milliseconds timeout = 5s);
+    // What the window paints for WM_PRINTCLIENT; nothing if no answer came or the window has no client area.
+    std::optional<ProbedImage> ReadClientPixels(HWND window, Milliseconds timeout = 5s);
 
 private:
     static LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -48,6 +61,7 @@ private:
     HWND replyWindow_ = nullptr;
     UINT request_ = 0;
     std::optional<std::wstring> reply_;
+    std::optional<bool> pixelsReplied_;
 };
 
 // The item with the caption's text before the tab, searched in every menu.

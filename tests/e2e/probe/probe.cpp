@@ -1,8 +1,11 @@
 // Test-only DLL that the end-to-end driver hooks into the program's GUI thread: Wine keeps menus inside the
-// owning process, so the menu bar can only be read from there. It answers requests posted to a window of the
-// program and swallows them, so the program never sees them.
+// owning process, so the menu bar can only be read from there, and only there can a window be asked to paint
+// itself into a bitmap. It answers requests posted to a window of the program and swallows them, so the program
+// never sees them.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "probe/probe_protocol.h"
@@ -78,6 +81,60 @@ void Reply(HWND replyTo, HWND from, ULONG_PTR kind, const std::wstring& text)
                         SMTO_ABORTIFHUNG, 5000, &result);
 }
 
+// Into the driver's mapping, through a DIB section, so the picture is the window's own and not the screen's.
+PixelsHeader PaintClientPixels(HWND window, HWND replyTo)
+{
+    PixelsHeader result{0, 0, 0};
+    wchar_t name[64] = {};
+    std::swprintf(name, 64, L"%ls%08lX", PixelsMappingPrefix,
+                  static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(replyTo)));
+    const HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE | FILE_MAP_READ, FALSE, name);
+    if (!mapping) return result;
+    auto* shared = static_cast<PixelsHeader*>(MapViewOfFile(mapping, FILE_MAP_WRITE | FILE_MAP_READ, 0, 0, 0));
+    RECT client{};
+    GetClientRect(window, &client);
+    const LONG width = client.right;
+    const LONG height = client.bottom;
+    if (shared && width > 0 && height > 0 &&
+        static_cast<unsigned long long>(width) * height <= shared->capacity) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HDC screen = GetDC(nullptr);
+        const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HDC memory = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+        if (bitmap && memory) {
+            const HGDIOBJ old = SelectObject(memory, bitmap);
+            SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+            GdiFlush();
+            auto* out = reinterpret_cast<DWORD*>(shared + 1);
+            const auto* in = static_cast<const DWORD*>(bits);
+            for (LONG i = 0; i < width * height; ++i) out[i] = in[i] & 0x00FFFFFF;
+            SelectObject(memory, old);
+            shared->width = width;
+            shared->height = height;
+            result = *shared;
+        }
+        if (memory) DeleteDC(memory);
+        if (bitmap) DeleteObject(bitmap);
+    }
+    if (shared) UnmapViewOfFile(shared);
+    CloseHandle(mapping);
+    return result;
+}
+
+void ReplyPixels(HWND replyTo, HWND from, const PixelsHeader& header)
+{
+    COPYDATASTRUCT data{};
+    data.dwData = PixelsReply;
+    data.cbData = sizeof(header);
+    data.lpData = const_cast<PixelsHeader*>(&header);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(replyTo, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&data),
+                        SMTO_ABORTIFHUNG, 5000, &result);
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM removal, LPARAM lParam)
@@ -88,6 +145,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM rem
         const auto kind = static_cast<Request>(message->wParam);
         const auto replyTo = reinterpret_cast<HWND>(message->lParam);
         if (kind == ReadMenuBar) Reply(replyTo, message->hwnd, MenuBarReply, DescribeMenuBar(message->hwnd));
+        if (kind == ReadClientPixels) ReplyPixels(replyTo, message->hwnd, PaintClientPixels(message->hwnd, replyTo));
         message->message = WM_NULL;
     }
     return CallNextHookEx(nullptr, code, removal, lParam);

@@ -14,6 +14,8 @@ inline constexpr char HookProcName[] = "ProbeHook";
 enum Request : WPARAM {
     // Replies with the window's menu bar as text (see below).
     ReadMenuBar = 1,
+    // Paints the window's client area into the driver's shared image (see below) and replies PixelsReply.
+    ReadClientPixels = 2,
 };
 
 // dwData of the WM_COPYDATA reply; lpData is UTF-16 text, one line per entry, fields split by FieldSeparator:
@@ -22,5 +24,18 @@ enum Request : WPARAM {
 //   S                                     a separator of the last menu
 inline constexpr ULONG_PTR MenuBarReply = 0x56504D42;
 inline constexpr wchar_t FieldSeparator = L'\x1F';
+
+// The window's own pixels, as it paints them for WM_PRINTCLIENT: the driver creates a file mapping named
+// PixelsMappingPrefix followed by the reply window's handle in 8 hex digits, starting with a PixelsHeader whose
+// capacity it fills in; the probe sets width and height and writes the rows top-down as 0x00RRGGBB after the
+// header, or leaves width 0 when they do not fit. The reply's data is the header.
+inline constexpr wchar_t PixelsMappingPrefix[] = L"VornelleE2eProbePixels-";
+inline constexpr ULONG_PTR PixelsReply = 0x56504958;
+
+struct PixelsHeader {
+    DWORD capacity;  // pixels
+    LONG width;
+    LONG height;
+};
 
 }  // namespace vornelle::e2e::probe

@@ -1,0 +1,250 @@
+// Screenshots from the console's 功能 menu, through the save dialog as a user saves them: the numbered name, the
+// screenshot folder, the counter file, the console kept off the captured area, and the files' formats.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/menu_model.h"
+#include "driver/console_fixture.h"
+#include "driver/image_file.h"
+#include "driver/input.h"
+#include "driver/message_boxes.h"
+#include "driver/save_dialog.h"
+#include "win/text.h"
+
+namespace vornelle::e2e {
+namespace {
+
+const std::wstring SavedText =
+    L"图像已储存至程序根目录的[已截取图像]文件夹内\r\n可通过功能选项下的[打开截图文件夹]来查看图像.";
+
+// The counter file as the program writes it, in GBK: "[截图次数统计]", then "次数=" and the digits.
+std::string CounterFileBytes(int count)
+{
+    return std::string("[\xBD\xD8\xCD\xBC\xB4\xCE\xCA\xFD\xCD\xB3\xBC\xC6]\r\n") + "\xB4\xCE\xCA\xFD" + "=" +
+           std::to_string(count) + "\r\n";
+}
+
+std::string Hex(const std::string& bytes)
+{
+    std::string out;
+    char digits[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X ", c);
+        out += digits;
+    }
+    return out;
+}
+
+std::uint32_t LittleEndian32(const std::string& bytes, size_t at)
+{
+    std::uint32_t value = 0;
+    for (size_t i = 4; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Empty when the bytes are one whole file of the format, else what is wrong.
+std::string WholeFileProblem(ImageKind kind, const std::string& bytes)
+{
+    const auto startsWith = [&](const std::string& lead) { return bytes.compare(0, lead.size(), lead) == 0; };
+    const auto endsWith = [&](const std::string& tail) {
+        return bytes.size() >= tail.size() && bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    switch (kind) {
+        case ImageKind::Png:
+            if (!startsWith(std::string("\x89PNG\r\n\x1A\n", 8))) return "no PNG signature";
+            if (!endsWith(std::string("IEND\xAE\x42\x60\x82", 8))) return "does not end with the IEND chunk";
+            return {};
+        case ImageKind::Bmp:
+            if (!startsWith("BM")) return "no BMP signature";
+            if (bytes.size() < 6 || LittleEndian32(bytes, 2) != bytes.size())
+                return "the header's size is not the file's";
+            return {};
+        case ImageKind::Jpeg:
+            if (!startsWith("\xFF\xD8\xFF")) return "no JPEG signature";
+            if (!endsWith("\xFF\xD9")) return "does not end with the end-of-image marker";
+            return {};
+        case ImageKind::Gif:
+            if (!startsWith("GIF87a") && !startsWith("GIF89a")) return "no GIF signature";
+            if (!endsWith("\x3B")) return "does not end with the trailer";
+            return {};
+        case ImageKind::Other: break;
+    }
+    return "unknown format";
+}
+
+class Screenshots : public LockedVornelle {
+protected:
+    std::filesystem::path ScreenshotFolder() const { return ProgramFolder() / L"已截取图像"; }
+    std::filesystem::path CounterFile() const { return ProgramFolder() / L"截图次数统计.ini"; }
+
+    // Runs a screenshot command and waits for its save dialog, which must offer `name`; the console must be off
+    // every screen meanwhile.
+    HWND OpenSaveDialog(int command, const std::wstring& name)
+    {
+        consoleBefore_ = WindowRectOf(Console());
+        RunConsoleCommand(command);
+        const HWND dialog = WaitForSaveDialog(Program().ProcessId());
+        EXPECT_TRUE(dialog) << "no save dialog for " << win::Narrow(name);
+        if (!dialog) return nullptr;
+        EXPECT_EQ(SaveDialogFileName(dialog), name);
+        const RECT console = WindowRectOf(Console());
+        EXPECT_LE(console.right, GetSystemMetrics(SM_XVIRTUALSCREEN))
+            << "the console lies over the screen while the dialog is open: left " << console.left;
+        EXPECT_EQ(console.top, consoleBefore_.top);
+        return dialog;
+    }
+
+    // After the dialog closed, by either button.
+    void ExpectConsoleBack()
+    {
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const RECT now = WindowRectOf(Console());
+                return EqualRect(&now, &consoleBefore_) != 0;
+            },
+            3s))
+            << "the console is not back at its left edge " << consoleBefore_.left << ": "
+            << WindowRectOf(Console()).left;
+    }
+
+    void Save(int command, const std::wstring& offered, const std::wstring& typed = {})
+    {
+        const HWND dialog = OpenSaveDialog(command, offered);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(ConfirmSaveDialog(dialog, typed)) << "the save dialog did not close";
+        // An overwrite question would come here instead, as a box with another text.
+        EXPECT_TRUE(ConfirmMessage(L"提示", SavedText));
+        ExpectConsoleBack();
+    }
+
+    void Cancel(int command, const std::wstring& offered)
+    {
+        const HWND dialog = OpenSaveDialog(command, offered);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(CancelSaveDialog(dialog)) << "the save dialog did not close";
+        ExpectConsoleBack();
+        Pause(200ms);
+        EXPECT_FALSE(FindMessageBox(Program().ProcessId())) << "a cancelled dialog shows no message";
+    }
+
+    // A whole file of the kind, decodable, with the overlay's size.
+    void ExpectPicture(const std::filesystem::path& file, ImageKind kind)
+    {
+        SCOPED_TRACE(win::Narrow(file.filename().wstring()));
+        ASSERT_TRUE(std::filesystem::exists(file)) << "not written";
+        EXPECT_EQ(WholeFileProblem(kind, ReadFileBytes(file)), "");
+        const auto decoded = DecodeImageFile(file);
+        ASSERT_TRUE(decoded) << "GDI+ cannot decode it";
+        EXPECT_EQ(decoded->kind, kind);
+        const RECT overlay = WindowRectOf(Overlay());
+        EXPECT_EQ(decoded->width, static_cast<UINT>(overlay.right - overlay.left));
+        EXPECT_EQ(decoded->height, static_cast<UINT>(overlay.bottom - overlay.top));
+    }
+
+    void ExpectCounterFile(int count)
+    {
+        const std::string bytes = ReadFileBytes(CounterFile());
+        EXPECT_EQ(bytes, CounterFileBytes(count)) << "bytes: " << Hex(bytes);
+    }
+
+private:
+    RECT consoleBefore_{};
+};
+
+const int Png = Id(CommandId::ScreenshotPng);
+
+TEST_F(Screenshots, FirstPngIsNumberOneInTheScreenshotFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    // The console made both on opening.
+    EXPECT_TRUE(std::filesystem::is_directory(ScreenshotFolder()));
+    ExpectCounterFile(0);
+
+    const HWND dialog = OpenSaveDialog(Png, L"1.png");
+    ASSERT_TRUE(dialog);
+    ExpectCounterFile(1);  // stored before the dialog is answered
+    // Confirmed with the offered name as it stands: it lands in the folder the dialog opened in.
+    ASSERT_TRUE(ConfirmSaveDialog(dialog));
+    EXPECT_TRUE(ConfirmMessage(L"提示", SavedText));
+    ExpectConsoleBack();
+    ExpectPicture(ScreenshotFolder() / L"1.png", ImageKind::Png);
+    ExpectCounterFile(1);
+}
+
+TEST_F(Screenshots, CancelsUseUpNumbersAndAResetStartsAgainAtOne)
+{
+    // Written before the lock: the console reads the counter when it opens.
+    {
+        std::ofstream file(CounterFile(), std::ios::binary);
+        file << CounterFileBytes(7);
+    }
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    for (const wchar_t* offered : {L"8.png", L"9.png", L"10.png"}) {
+        SCOPED_TRACE(win::Narrow(offered));
+        ASSERT_NO_FATAL_FAILURE(Cancel(Png, offered));
+    }
+    ExpectCounterFile(10);
+    ASSERT_NO_FATAL_FAILURE(Save(Png, L"11.png"));
+    ExpectCounterFile(11);
+    ExpectPicture(ScreenshotFolder() / L"11.png", ImageKind::Png);
+    for (const wchar_t* never : {L"8.png", L"9.png", L"10.png"})
+        EXPECT_FALSE(std::filesystem::exists(ScreenshotFolder() / never)) << win::Narrow(never);
+
+    RunConsoleCommand(Id(CommandId::ClearScreenshotCount));
+    EXPECT_TRUE(ConfirmMessage(L"提示", L"已清除截图次数统计"));
+    ExpectCounterFile(0);
+
+    // Number 1 again, over a file of that name already there: replaced without a question.
+    {
+        std::ofstream file(ScreenshotFolder() / L"1.png", std::ios::binary);
+        file << "not a picture";
+    }
+    ASSERT_NO_FATAL_FAILURE(Save(Png, L"1.png"));
+    ExpectPicture(ScreenshotFolder() / L"1.png", ImageKind::Png);
+    ExpectCounterFile(1);
+
+    // A typed name without an extension keeps none, and holds the command's format.
+    ASSERT_NO_FATAL_FAILURE(Save(Png, L"2.png", L"plain"));
+    EXPECT_FALSE(std::filesystem::exists(ScreenshotFolder() / L"plain.png"));
+    ExpectPicture(ScreenshotFolder() / L"plain", ImageKind::Png);
+}
+
+struct FormatCase {
+    const char* name;
+    WORD key;  // with Shift
+    const wchar_t* extension;
+    ImageKind kind;
+};
+
+TEST_F(Screenshots, BmpJpegAndGifHotkeysWriteWholeFilesOfTheirFormat)
+{
+    const FormatCase cases[] = {
+        {"BMP", VK_F1, L".bmp", ImageKind::Bmp},
+        {"JPEG", VK_F2, L".jpg", ImageKind::Jpeg},
+        {"GIF", VK_F3, L".gif", ImageKind::Gif},
+    };
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    int number = 0;
+    for (const auto& format : cases) {
+        SCOPED_TRACE(format.name);
+        const std::wstring name = std::to_wstring(++number) + format.extension;
+        ASSERT_TRUE(BringToFront(Console()));
+        const RECT console = WindowRectOf(Console());
+        PressKey(format.key, {VK_SHIFT});
+        const HWND dialog = WaitForSaveDialog(Program().ProcessId());
+        ASSERT_TRUE(dialog) << "Shift+F" << (format.key - VK_F1 + 1) << " opened no save dialog";
+        EXPECT_EQ(SaveDialogFileName(dialog), name);
+        ASSERT_TRUE(ConfirmSaveDialog(dialog));
+        EXPECT_TRUE(ConfirmMessage(L"提示", SavedText));
+        EXPECT_TRUE(WaitUntil([&] { return WindowRectOf(Console()).left == console.left; }, 3s));
+        ExpectPicture(ScreenshotFolder() / name, format.kind);
+    }
+    ExpectCounterFile(number);
+}
+
+}  // namespace
+}  // namespace vornelle::e2e

@@ -1,0 +1,359 @@
+// Hours of use must not use up the process's GDI and USER objects: the real overlay and console,
+// driven through thousands of commands, leave as many free places as they found.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "capture/counter_store.h"
+#include "capture/gdiplus.h"
+#include "capture/screenshots.h"
+#include "console/console_window.h"
+#include "core/menu_model.h"
+#include "overlay/overlay_window.h"
+#include "win/gui_capacity.h"
+#include "win/text.h"
+
+namespace vornelle {
+namespace {
+
+using gui_probe::GuiCapacity;
+using gui_probe::MeasureGuiCapacity;
+
+// Windows' own caches (fonts, brushes of the dialog) may settle a few objects later than the
+// first use; a leak of one object per command shows as at least 50.
+constexpr long Allowance = 16;
+
+// A thousand renders across the twelve patterns; under Wine one full-screen render takes 40 to
+// 130 ms, so this is most of the test's time.
+constexpr int RenderCount = 1000;
+
+// Answers the thread's save dialogs with a fixed path and closes its message boxes, from a
+// thread timer that runs inside their modal loops.
+class DialogAnswerer {
+public:
+    explicit DialogAnswerer(std::wstring path) : path_(std::move(path))
+    {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 20, &DialogAnswerer::Tick);
+    }
+    ~DialogAnswerer()
+    {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    int dialogs = 0;
+    int boxes = 0;
+    std::wstring lastBoxText;
+
+private:
+    static BOOL CALLBACK Visit(HWND window, LPARAM) noexcept
+    {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window) || window == current_->answered_) return TRUE;
+        current_->answered_ = window;
+        if (GetDlgItem(window, 0xFFFF)) {
+            wchar_t text[512] = {};
+            GetDlgItemTextW(window, 0xFFFF, text, 512);
+            current_->lastBoxText = text;
+            ++current_->boxes;
+        } else {
+            SetDlgItemTextW(window, 0x47C, current_->path_.c_str());
+            ++current_->dialogs;
+        }
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return FALSE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) noexcept
+    {
+        if (current_) EnumThreadWindows(GetCurrentThreadId(), &Visit, 0);
+    }
+
+    inline static DialogAnswerer* current_ = nullptr;
+    std::wstring path_;
+    UINT_PTR timer_ = 0;
+    HWND answered_ = nullptr;
+};
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        path_ = std::filesystem::path(base) / (L"vornelle句柄" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                               std::to_wstring(GetTickCount()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The program's own services, with the real screenshot commands behind the console's menu.
+class Program final : public ProgramCommands {
+public:
+    void ExitProgram() override {}
+    void ShowHelp() override {}
+    void ShowUpdatePage() override {}
+    void OpenConsole() override {}
+    void ModeMarksChanged() override
+    {
+        if (console) console->ShowModeMarks();
+    }
+    void SaveScreenshot(int format) override
+    {
+        static constexpr std::wstring_view extensions[] = {L".bmp", L".bmp", L".jpg", L".gif", L".tif", L".png"};
+        const capture::ScreenshotWindows windows{console->Handle(), console->Geometry(), overlay->Handle(),
+                                                 overlay->Geometry()};
+        screenshots->SaveScreenshot(windows, {format, extensions[format]});
+    }
+    void ClearScreenshotCount() override {}
+    void OpenScreenshotFolder() override {}
+
+    console::ConsoleWindow* console = nullptr;
+    overlay::OverlayWindow* overlay = nullptr;
+    capture::ScreenshotCommands* screenshots = nullptr;
+};
+
+struct Rig {
+    capture::GdiPlus gdiPlus;
+    ProgramState state;
+    ModeChecks checks;
+    win::MessageLoop loop;
+    Program program;
+    TempFolder folder;
+    overlay::OverlayWindow overlay{state, checks, loop, program};
+    capture::CounterStore counter{folder.Path().wstring(), state};
+    console::ConsoleWindow console{
+        {state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter}};
+    capture::ScreenshotCommands screenshots{gdiPlus, state, counter, loop};
+
+    Rig()
+    {
+        program.console = &console;
+        program.overlay = &overlay;
+        program.screenshots = &screenshots;
+    }
+};
+
+class HandleGrowth : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig_ = std::make_unique<Rig>();
+        ASSERT_TRUE(R().gdiPlus.Start());
+        ASSERT_TRUE(R().overlay.Create());
+        R().state.overlayState = OverlayState::Settled;
+        // Small: a large colour-keyed window full of one-pixel holes is more than Wine's X11 driver takes.
+        SetWindowPos(R().overlay.Handle(), nullptr, 200, 200, 160, 140, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_TRUE(R().console.Create());
+        R().console.Show();
+        R().loop.DispatchPending();
+    }
+
+    void TearDown() override
+    {
+        rig_.reset();
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    Rig& R() { return *rig_; }
+
+    void Render(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            SelectModeFromConsole(R().overlay.Patterns(), static_cast<ScanMode>(i % ScanModeCount));
+            R().loop.DispatchPending();
+        }
+    }
+
+    // Every button in turn at steps 1 and 20: the moves and resizes undo each other over a round.
+    void FineTune(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const std::size_t row = static_cast<std::size_t>(i) % console::FineTuneButtons.size();
+            SendMessageW(R().console.FineTuneButton(row), BM_CLICK, 0, 0);
+            if ((i + 1) % 100 == 0) R().loop.DispatchPending();
+        }
+    }
+
+    void ChangeStrength(int count)
+    {
+        const HWND slider = R().console.ControlHandle(console::Control::StrengthSlider);
+        for (int i = 0; i < count; ++i) {
+            const int position = (i * 37) % 256;
+            SendMessageW(slider, TBM_SETPOS, TRUE, position);
+            SendMessageW(R().console.Handle(), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position),
+                         reinterpret_cast<LPARAM>(slider));
+        }
+        R().loop.DispatchPending();
+    }
+
+    // Each one rebuilds a menu bar and its hotkey table.
+    void RebuildMenus(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (i % 2 == 0) {
+                R().overlay.SetMenuShown(OverlayMenu::Hint, (i / 2) % 2 == 0);
+            } else {
+                R().console.SetItemChecked(CommandId::FullScreen, (i / 2) % 2 == 0);
+            }
+        }
+        R().loop.DispatchPending();
+    }
+
+    // USER objects that the system's save dialog itself keeps per use, measured on a bare call with
+    // the program's settings (Wine 8 keeps one; Windows none).
+    double PlatformDialogLeak(int uses)
+    {
+        const GuiCapacity before = MeasureGuiCapacity();
+        for (int i = 0; i < uses; ++i) {
+            wchar_t file[MAX_PATH] = L"1.png";
+            OPENFILENAMEW dialog{};
+            dialog.lStructSize = sizeof(dialog);
+            dialog.hwndOwner = R().console.Handle();
+            dialog.lpstrFilter = L"png\0*.png\0";
+            dialog.lpstrFile = file;
+            dialog.nMaxFile = MAX_PATH;
+            dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+            GetSaveFileNameW(&dialog);
+        }
+        const GuiCapacity after = MeasureGuiCapacity();
+        return static_cast<double>(before.userFree - after.userFree) / uses;
+    }
+
+    void Screenshots(int count, DialogAnswerer& answers)
+    {
+        static constexpr CommandId formats[] = {CommandId::ScreenshotBmp, CommandId::ScreenshotJpeg,
+                                                CommandId::ScreenshotGif, CommandId::ScreenshotPng};
+        for (int i = 0; i < count; ++i) {
+            SendMessageW(R().console.Handle(), WM_COMMAND, Id(formats[i % 4]), 0);
+        }
+        EXPECT_EQ(answers.lastBoxText, win::Widen(ScreenshotSaved.text));
+    }
+
+    std::unique_ptr<Rig> rig_;
+};
+
+void Report(const char* when, const GuiCapacity& capacity)
+{
+    std::printf("[ figures  ] %s: free GDI %ld, free USER %ld; GetGuiResources GDI %ld, USER %ld\n", when,
+                capacity.gdiFree, capacity.userFree, capacity.gdiReported, capacity.userReported);
+}
+
+TEST(GuiCapacity, SeesEveryObjectThatIsKeptAndFreed)
+{
+    // The screen DC's first use makes a few objects of the system's own, once.
+    ReleaseDC(nullptr, GetDC(nullptr));
+    (void)MeasureGuiCapacity();
+    const GuiCapacity before = MeasureGuiCapacity();
+    // The system refused before the probe's own limit, so the figure is a real count of free places.
+    ASSERT_GT(before.gdiFree, 1000);
+    ASSERT_LT(before.gdiFree, gui_probe::GdiProbeLimit);
+    ASSERT_GT(before.userFree, 1000);
+    ASSERT_LT(before.userFree, gui_probe::UserProbeLimit);
+
+    std::vector<HBRUSH> brushes;
+    std::vector<HMENU> menus;
+    for (int i = 0; i < 500; ++i) brushes.push_back(CreateSolidBrush(RGB(i % 256, 1, 2)));
+    for (int i = 0; i < 300; ++i) menus.push_back(CreatePopupMenu());
+    const HDC dc = GetDC(nullptr);
+    const GuiCapacity holding = MeasureGuiCapacity();
+    ReleaseDC(nullptr, dc);
+    for (HBRUSH brush : brushes) DeleteObject(brush);
+    for (HMENU menu : menus) DestroyMenu(menu);
+    const GuiCapacity after = MeasureGuiCapacity();
+
+    Report("probe, before", before);
+    Report("probe, holding 500 brushes, 1 DC, 300 menus", holding);
+    Report("probe, after freeing them", after);
+    EXPECT_NEAR(before.gdiFree - holding.gdiFree, 501, 2);
+    EXPECT_NEAR(before.userFree - holding.userFree, 300, 2);
+    EXPECT_NEAR(after.gdiFree, before.gdiFree, 2);
+    EXPECT_NEAR(after.userFree, before.userFree, 2);
+    if (before.gdiReported != 0) {
+        EXPECT_NEAR(holding.gdiReported - before.gdiReported, 501, 2);
+        EXPECT_NEAR(holding.userReported - before.userReported, 300, 2);
+    }
+}
+
+TEST_F(HandleGrowth, ThousandsOfCommandsLeaveTheObjectCountsWhereTheyWere)
+{
+    DialogAnswerer answers((R().folder.Path() / L"shot.img").wstring());
+    // Once each first: classes, fonts, the dialog's and the encoders' one-time objects.
+    Render(ScanModeCount);
+    FineTune(static_cast<int>(console::FineTuneButtons.size()));
+    ChangeStrength(4);
+    RebuildMenus(4);
+    Screenshots(4, answers);
+    const double dialogLeak = PlatformDialogLeak(10);
+    const GuiCapacity before = MeasureGuiCapacity();
+
+    Render(RenderCount);
+    SendMessageW(R().console.StepRadio(6), BM_CLICK, 0, 0);
+    FineTune(static_cast<int>(console::FineTuneButtons.size()) * 28);
+    SendMessageW(R().console.StepRadio(0), BM_CLICK, 0, 0);
+    FineTune(1000 - static_cast<int>(console::FineTuneButtons.size()) * 28);
+    ChangeStrength(100);
+    RebuildMenus(100);
+    // The whole command, dialog and message box included, leaves the user's clipboard alone.
+    ASSERT_TRUE(OpenClipboard(R().console.Handle()));
+    EmptyClipboard();
+    const std::wstring clip = L"用户的剪贴板";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (clip.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), clip.c_str(), (clip.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    const DWORD clipboardSequence = GetClipboardSequenceNumber();
+    Screenshots(50, answers);
+    EXPECT_EQ(GetClipboardSequenceNumber(), clipboardSequence);
+
+    const GuiCapacity after = MeasureGuiCapacity();
+
+    Report("commands, before", before);
+    std::printf("[ figures  ] after %d renders, 1000 fine-tune clicks, 100 strengths, 100 menu rebuilds, 50 "
+                "screenshots; the bare save dialog keeps %.1f USER objects per use\n",
+                RenderCount, dialogLeak);
+    Report("commands, after", after);
+    RecordProperty("gdi_free_before", static_cast<int>(before.gdiFree));
+    RecordProperty("gdi_free_after", static_cast<int>(after.gdiFree));
+    RecordProperty("user_free_before", static_cast<int>(before.userFree));
+    RecordProperty("user_free_after", static_cast<int>(after.userFree));
+    EXPECT_EQ(answers.dialogs, 64);
+    EXPECT_EQ(R().state.screenshotCount, 54);
+    EXPECT_LE(before.gdiFree - after.gdiFree, Allowance);
+    // What the system's dialog keeps is not the program's.
+    EXPECT_LE(before.userFree - after.userFree, Allowance + static_cast<long>(dialogLeak * 50 + 0.5));
+    if (before.gdiReported != 0) {
+        EXPECT_LE(after.gdiReported - before.gdiReported, Allowance);
+        EXPECT_LE(after.userReported - before.userReported, Allowance);
+    }
+    EXPECT_TRUE(IsWindow(R().overlay.Handle()));
+    EXPECT_TRUE(IsWindow(R().console.Handle()));
+}
+
+}  // namespace
+}  // namespace vornelle
