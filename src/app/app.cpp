@@ -40,8 +40,9 @@ std::wstring ProgramDirectory()
 }
 
 App::App()
-    : overlay_(state_, checks_, loop_, *this),
-      counter_(ProgramDirectory(), state_),
+    : programDirectory_(ProgramDirectory()),
+      overlay_(state_, checks_, loop_, *this),
+      counter_(programDirectory_, state_),
       console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_}),
       screenshots_(gdiPlus_, state_, counter_, loop_)
 {
@@ -49,7 +50,7 @@ App::App()
 
 int App::Run()
 {
-    if (!PrepareProcess()) return 1;
+    PrepareProcess();
     // Before any library is loaded at run time, so that none comes from the program's folder.
     win::RestrictLibrarySearchToSystem();
     if (!gdiPlus_.Start()) {
@@ -65,17 +66,15 @@ int App::Run()
     return 0;
 }
 
-bool App::PrepareProcess()
+void App::PrepareProcess()
 {
     OleInitialize(nullptr);
-    programDirectory_ = ProgramDirectory();
     // A drive's root keeps its backslash, or the current directory would be the drive's own.
     const std::wstring current = programDirectory_.size() == 2 ? programDirectory_ + L"\\" : programDirectory_;
     SetCurrentDirectoryW(current.c_str());
     state_ = ProgramState{};
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    return true;
 }
 
 void App::ReleaseAtExit() { state_.cursorWindowRect = WindowRect{}; }

@@ -31,7 +31,7 @@ public:
     void OpenScreenshotFolder() override;
 
 private:
-    bool PrepareProcess();
+    void PrepareProcess();
     void ReleaseAtExit();
 
     std::wstring programDirectory_;
