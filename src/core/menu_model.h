@@ -235,18 +235,12 @@ inline constexpr std::array OverlayStartItems{
     Item(CommandId::ExitProgram, "退出或ESC键"),
 };
 
-inline constexpr std::array OverlayModeItems{
-    ModeItem(ScanMode::HorizontalInterlacedX1),
-    ModeItem(ScanMode::HorizontalInterlacedX2),
-    ModeItem(ScanMode::HorizontalDoubleX1),
-    ModeItem(ScanMode::HorizontalDoubleX2),
-    ModeItem(ScanMode::VerticalInterlacedX1),
-    ModeItem(ScanMode::VerticalInterlacedX2),
-    ModeItem(ScanMode::VerticalDoubleX1),
-    ModeItem(ScanMode::VerticalDoubleX2),
-    ModeItem(ScanMode::GridX1),
-    ModeItem(ScanMode::GridX2),
-};
+// The ten scan modes, in catalogue order, as both menus show them.
+inline constexpr auto OverlayModeItems = [] {
+    std::array<MenuItemDef, ScanModeItemCount> items{};
+    for (int i = 0; i < ScanModeItemCount; ++i) items[static_cast<std::size_t>(i)] = ModeItem(static_cast<ScanMode>(i));
+    return items;
+}();
 
 inline constexpr std::array AboutItems{
     Item(CommandId::ShowHelp, "帮助", Plain(Key::F1)),
@@ -271,22 +265,16 @@ inline constexpr std::array ConsoleResolutionItems{
     Item(CommandId::Windowed, "非全屏化窗口", Shift(Key::F11)),
 };
 
-inline constexpr std::array ConsoleModeItems{
-    ModeItem(ScanMode::HorizontalInterlacedX1),
-    ModeItem(ScanMode::HorizontalInterlacedX2),
-    ModeItem(ScanMode::HorizontalDoubleX1),
-    ModeItem(ScanMode::HorizontalDoubleX2),
-    ModeItem(ScanMode::VerticalInterlacedX1),
-    ModeItem(ScanMode::VerticalInterlacedX2),
-    ModeItem(ScanMode::VerticalDoubleX1),
-    ModeItem(ScanMode::VerticalDoubleX2),
-    ModeItem(ScanMode::GridX1),
-    ModeItem(ScanMode::GridX2),
-    MenuSeparator,
-    ModeItem(ScanMode::BrightnessVeil),
-    MenuSeparator,
-    ModeItem(ScanMode::CrtDots),
-};
+// The console adds the veil and the dot matrix, each behind a separator.
+inline constexpr auto ConsoleModeItems = [] {
+    std::array<MenuItemDef, ScanModeItemCount + 4> items{};
+    for (std::size_t i = 0; i < OverlayModeItems.size(); ++i) items[i] = OverlayModeItems[i];
+    items[ScanModeItemCount] = MenuSeparator;
+    items[ScanModeItemCount + 1] = ModeItem(ScanMode::BrightnessVeil);
+    items[ScanModeItemCount + 2] = MenuSeparator;
+    items[ScanModeItemCount + 3] = ModeItem(ScanMode::CrtDots);
+    return items;
+}();
 
 inline constexpr std::array ConsoleFunctionItems{
     Item(CommandId::OpenScreenshotFolder, "打开截图文件夹", Shift(Key::F5)),
