@@ -22,8 +22,7 @@ bool GdiPlus::Start()
     StartupFn startup = nullptr;
     const HMODULE m = module_.get();
     if (!Bind(m, "GdiplusStartup", startup) || !Bind(m, "GdipCreateBitmapFromHBITMAP", createBitmap_) ||
-        !Bind(m, "GdipSaveImageToStream", save_) || !Bind(m, "GdipDisposeImage", dispose_) ||
-        !Bind(m, "GdipGetImageWidth", width_) || !Bind(m, "GdipGetImageHeight", height_)) {
+        !Bind(m, "GdipSaveImageToStream", save_) || !Bind(m, "GdipDisposeImage", dispose_)) {
         return false;
     }
     // GDI+ lives as long as the process; the token is never needed again.
@@ -45,11 +44,5 @@ GdiPlus::Status GdiPlus::SaveImageToStream(Image* image, IStream* stream, const 
 
 GdiPlus::Status GdiPlus::DisposeImage(Image* image) const { return dispose_ ? dispose_(image) : -1; }
 
-GdiPlus::Status GdiPlus::GetImageSize(Image* image, UINT* width, UINT* height) const
-{
-    if (!width_ || !height_) return -1;
-    const Status status = width_(image, width);
-    return status == Ok ? height_(image, height) : status;
-}
 
 }  // namespace vornelle::capture

@@ -24,7 +24,6 @@ public:
     Status CreateBitmapFromHbitmap(HBITMAP bitmap, HPALETTE palette, Image** image) const;
     Status SaveImageToStream(Image* image, IStream* stream, const CLSID& encoder) const;
     Status DisposeImage(Image* image) const;
-    Status GetImageSize(Image* image, UINT* width, UINT* height) const;
 
 private:
     struct StartupInput {
@@ -37,14 +36,11 @@ private:
     using CreateBitmapFn = Status(WINAPI*)(HBITMAP, HPALETTE, Image**);
     using SaveFn = Status(WINAPI*)(Image*, IStream*, const CLSID*, const void*);
     using DisposeFn = Status(WINAPI*)(Image*);
-    using DimensionFn = Status(WINAPI*)(Image*, UINT*);
 
     win::UniqueModule module_;
     CreateBitmapFn createBitmap_ = nullptr;
     SaveFn save_ = nullptr;
     DisposeFn dispose_ = nullptr;
-    DimensionFn width_ = nullptr;
-    DimensionFn height_ = nullptr;
     bool started_ = false;
 };
 

@@ -97,11 +97,12 @@ void OverlayWindow::SetMenuShown(OverlayMenu menu, bool shown)
     RebuildMenuBar();
 }
 
-void OverlayWindow::SetSplashShown(bool shown)
+void OverlayWindow::HideSplash()
 {
-    if (shown == splashShown_) return;
-    splashShown_ = shown;
-    canvas_.SetOccluder(shown ? std::optional<RECT>(SplashRect()) : std::nullopt);
+    // Once hidden, the sample picture never shows again.
+    if (!splashShown_) return;
+    splashShown_ = false;
+    canvas_.SetOccluder(std::nullopt);
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 

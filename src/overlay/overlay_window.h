@@ -31,9 +31,6 @@ public:
     [[nodiscard]] bool Create();
 
     WindowGeometry& Geometry() { return geometry_; }
-    IntStore& AlphaSlider() { return alphaSlider_; }
-    Timers& OverlayTimers() { return timers_; }
-    win::DibCanvas& Canvas() { return canvas_; }
     PatternContext& Patterns() { return patterns_; }
     const MenuModel& Menu() const { return menu_; }
 
@@ -43,12 +40,10 @@ public:
     void AddExtendedStyle(std::uint32_t bits) override;
     void ShowMessage(const MessageText& message) override;
     void OpenConsole() override;
-    void SetSplashShown(bool shown);
-    bool SplashShown() const { return splashShown_; }
     LONG_PTR ExtendedStyle() const;
     void SetExtendedStyle(LONG_PTR style);
 
-    void HideSplash() override { SetSplashShown(false); }
+    void HideSplash() override;
     void ModeChecksChanged() override;
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;

@@ -35,7 +35,7 @@ void Win32WindowGeometry::WriteHeight(std::int32_t v)
 
 void Win32WindowGeometry::WritePlacement(WindowPlacement p)
 {
-    placement_ = p;
+    // A hidden window keeps nothing of it: showing it later does not apply it.
     if (!window_ || !IsWindowVisible(window_)) return;
     switch (p) {
     case WindowPlacement::Normal: ShowWindow(window_, SW_SHOWNORMAL); break;

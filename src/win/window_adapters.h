@@ -18,8 +18,6 @@ public:
     std::int32_t GetWidth() const override { return Rect().right - Rect().left; }
     std::int32_t GetHeight() const override { return Rect().bottom - Rect().top; }
 
-    WindowPlacement RecordedPlacement() const { return placement_; }
-
 protected:
     void WriteLeft(std::int32_t v) override;
     void WriteTop(std::int32_t v) override;
@@ -32,7 +30,6 @@ private:
     void Centre();
 
     HWND window_;
-    WindowPlacement placement_ = WindowPlacement::Normal;
 };
 
 class Win32ScreenMetrics final : public ScreenMetrics {

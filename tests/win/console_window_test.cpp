@@ -559,6 +559,17 @@ struct InsideLoop {
     }
 };
 
+// Runs the console modally; step runs from inside its loop every 20 ms until it returns true.
+void RunModalWith(ConsoleWindow& console, win::MessageLoop& loop, std::function<bool()> step)
+{
+    InsideLoop inside{std::move(step)};
+    InsideLoop::current = &inside;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &InsideLoop::Tick);
+    RunModal(console, loop);
+    KillTimer(nullptr, timer);
+    InsideLoop::current = nullptr;
+}
+
 TEST_F(ConsoleTest, OpensModalOverTheOverlayAndGivesItBackWhenDestroyed)
 {
     // Armed as a lock arms it: the overlay's own timer settles the opacity inside the console's loop.
@@ -571,21 +582,14 @@ TEST_F(ConsoleTest, OpensModalOverTheOverlayAndGivesItBackWhenDestroyed)
     bool consoleActive = false;
     bool settled = false;
     const DWORD start = GetTickCount();
-    InsideLoop inside{[&] {
+    RunModalWith(R().console, R().loop, [&] {
         overlayDisabled = !IsWindowEnabled(R().overlay.Handle());
         consoleActive = GetActiveWindow() == Console() && IsWindowVisible(Console());
         settled = R().state.overlayState == OverlayState::Settled && R().state.consoleStrengthInitDone == 1;
         if (!settled && GetTickCount() - start < 5000) return false;
         DestroyWindow(Console());
         return true;
-    }};
-    InsideLoop::current = &inside;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &InsideLoop::Tick);
-
-    RunModal(R().console, R().loop);
-
-    KillTimer(nullptr, timer);
-    InsideLoop::current = nullptr;
+    });
     EXPECT_TRUE(overlayDisabled);
     EXPECT_TRUE(consoleActive);
     EXPECT_TRUE(settled);
@@ -598,15 +602,10 @@ TEST_F(ConsoleTest, AWindowDisabledBeforeStaysDisabledAfter)
 {
     EnableWindow(R().overlay.Handle(), FALSE);
     ASSERT_TRUE(R().console.Create());
-    InsideLoop inside{[&] {
+    RunModalWith(R().console, R().loop, [&] {
         DestroyWindow(Console());
         return true;
-    }};
-    InsideLoop::current = &inside;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &InsideLoop::Tick);
-    RunModal(R().console, R().loop);
-    KillTimer(nullptr, timer);
-    InsideLoop::current = nullptr;
+    });
     EXPECT_FALSE(IsWindowEnabled(R().overlay.Handle()));
 }
 

@@ -166,7 +166,9 @@ TEST_F(OverlayCaptureTest, EveryFormatLeavesTheClipboardAsItWas)
 
         EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
         EXPECT_EQ(ReadClipboard(window.Handle(), placed), before);
-        if (content.formats.empty()) EXPECT_EQ(CountClipboardFormats(), 0);
+        if (content.formats.empty()) {
+            EXPECT_EQ(CountClipboardFormats(), 0);
+        }
     }
     ASSERT_TRUE(OpenClipboard(window.Handle()));
     EmptyClipboard();

@@ -7,6 +7,7 @@ namespace {
 
 struct BoxSearch {
     DWORD processId;
+    bool (*accept)(HWND);
     HWND found;
 };
 
@@ -17,19 +18,24 @@ BOOL CALLBACK MatchBox(HWND window, LPARAM context)
     GetWindowThreadProcessId(window, &owner);
     wchar_t name[16] = {};
     GetClassNameW(window, name, 16);
-    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, L"#32770") != 0) return TRUE;
+    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, L"#32770") != 0 ||
+        (search.accept && !search.accept(window))) {
+        return TRUE;
+    }
     search.found = window;
     return FALSE;
 }
 
 }  // namespace
 
-HWND FindMessageBox(DWORD processId)
+HWND FindDialog(DWORD processId, bool (*accept)(HWND))
 {
-    BoxSearch search{processId, nullptr};
+    BoxSearch search{processId, accept, nullptr};
     EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
+
+HWND FindMessageBox(DWORD processId) { return FindDialog(processId); }
 
 HWND WaitForMessageBox(DWORD processId, Milliseconds timeout)
 {

@@ -13,6 +13,8 @@ namespace vornelle::e2e {
 HWND WaitForMessageBox(DWORD processId, Milliseconds timeout = 5s);
 // Any visible message box of the process at this moment.
 HWND FindMessageBox(DWORD processId);
+// A visible dialog-class window (#32770) of the process that also passes accept, when given.
+HWND FindDialog(DWORD processId, bool (*accept)(HWND) = nullptr);
 
 std::wstring WindowText(HWND window);
 // The box's message text (its static control 0xFFFF).

@@ -1,6 +1,6 @@
 #include "driver/save_dialog.h"
 
-#include <cwchar>
+#include "driver/message_boxes.h"
 
 namespace vornelle::e2e {
 namespace {
@@ -8,25 +8,7 @@ namespace {
 // The file-name field of the Explorer-style dialog.
 constexpr int FileNameField = 0x47C;
 
-struct DialogSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM context)
-{
-    auto& search = *reinterpret_cast<DialogSearch*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, L"#32770") != 0 ||
-        !GetDlgItem(window, FileNameField)) {
-        return TRUE;
-    }
-    search.found = window;
-    return FALSE;
-}
+bool HasFileNameField(HWND dialog) { return GetDlgItem(dialog, FileNameField) != nullptr; }
 
 bool Gone(HWND dialog, Milliseconds timeout)
 {
@@ -37,14 +19,9 @@ bool Gone(HWND dialog, Milliseconds timeout)
 
 HWND WaitForSaveDialog(DWORD processId, Milliseconds timeout)
 {
-    DialogSearch search{processId, nullptr};
-    WaitUntil(
-        [&] {
-            EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        },
-        timeout);
-    return search.found;
+    HWND dialog = nullptr;
+    WaitUntil([&] { return (dialog = FindDialog(processId, HasFileNameField)) != nullptr; }, timeout);
+    return dialog;
 }
 
 std::wstring SaveDialogFileName(HWND dialog)
