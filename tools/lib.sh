@@ -17,27 +17,46 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Starts a virtual X display when none is set; stop_display undoes it.
+# Starts a virtual X display run as a desktop is, with a window manager, when none is set;
+# stop_display undoes it.
 XVFB_PID=
+WM_PID=
 start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${VORNELLE_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 1 50); do
-      xdpyinfo >/dev/null 2>&1 && return
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
+  # Xvfb picks a free display number itself and reports it, so scripts that start at the same time never
+  # share one.
+  local fifo n=
+  fifo=$(mktemp -u "${TMPDIR:-/tmp}/vornelle-display.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${VORNELLE_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  read -r -t 20 n <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$n" ] || { kill "$XVFB_PID" 2>/dev/null || true; die "could not start Xvfb"; }
+  export DISPLAY=":$n"
+  xdpyinfo >/dev/null 2>&1 || die "Xvfb on $DISPLAY does not answer"
+  start_window_manager
+}
+
+# Without a window manager Wine cannot keep a top-most window above others, and managed mode stalls
+# every hide of a window while it waits for one.
+start_window_manager() {
+  openbox --sm-disable </dev/null >/dev/null 2>&1 &
+  WM_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    sleep 0.05
   done
-  die "could not start Xvfb"
+  die "the window manager did not come up on $DISPLAY"
 }
 
 stop_display() {
+  if [ -n "$WM_PID" ]; then
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=
+  fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
