@@ -41,13 +41,22 @@ start_display() {
 # Without a window manager Wine cannot keep a top-most window above others, and managed mode stalls
 # every hide of a window while it waits for one.
 start_window_manager() {
-  openbox --sm-disable </dev/null >/dev/null 2>&1 &
+  local errors
+  errors=$(mktemp "${TMPDIR:-/tmp}/vornelle-wm.XXXXXX")
+  openbox --sm-disable </dev/null >/dev/null 2>"$errors" &
   WM_PID=$!
+  # Generous: on a loaded machine openbox can take seconds to take over the display.
   local i
-  for i in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-    sleep 0.05
+  for i in $(seq 1 300); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      rm -f "$errors"
+      return
+    fi
+    kill -0 "$WM_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  log "openbox: $(tr '\n' ' ' <"$errors")"
+  rm -f "$errors"
   die "the window manager did not come up on $DISPLAY"
 }
 

@@ -338,11 +338,13 @@ TEST_F(OverlayExtremes, OffScreenEmptyAndHugeOverlaysGiveAClearResult)
         SetWindowPos(Overlay(), nullptr, placement.rect.left, placement.rect.top, placement.rect.right,
                      placement.rect.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
         Pause(200ms);
-        const RECT actual = WindowRectOf(Overlay());
         const fs::path target = Folder() / L"extreme.bmp";
         fs::remove(target);
         const ShotOutcome shot = Screenshot(CommandId::ScreenshotBmp, target);
         ASSERT_TRUE(Program().Running()) << "the program ended";
+        // Read after the shot: a window manager fits a window far larger than the screen to the screen, a
+        // moment after the move.
+        const RECT actual = WindowRectOf(Overlay());
         if (!shot.dialog) {
             EXPECT_EQ(shot.message, NotTaken);
             EXPECT_FALSE(fs::exists(target));

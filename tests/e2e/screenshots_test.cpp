@@ -12,6 +12,7 @@
 #include "driver/input.h"
 #include "driver/message_boxes.h"
 #include "driver/save_dialog.h"
+#include "driver/wine.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
@@ -101,14 +102,22 @@ protected:
     // After the dialog closed, by either button.
     void ExpectConsoleBack()
     {
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                const RECT now = WindowRectOf(Console());
-                return EqualRect(&now, &consoleBefore_) != 0;
-            },
-            3s))
+        EXPECT_TRUE(WaitUntil([&] { return ConsoleBackFrom(consoleBefore_); }, 3s))
             << "the console is not back at its left edge " << consoleBefore_.left << ": "
-            << WindowRectOf(Console()).left;
+            << WindowRectOf(Console()).left << "," << WindowRectOf(Console()).top;
+    }
+
+    // Back where it was. Under Wine a window moved wholly off the screen is unmapped, and mapped again when it
+    // comes back, so a window manager may place it as a new window: there it must be back on the screen whole.
+    bool ConsoleBackFrom(const RECT& before)
+    {
+        const RECT now = WindowRectOf(Console());
+        if (EqualRect(&now, &before)) return true;
+        if (!RunningUnderWine() || !IsWindowVisible(Console())) return false;
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        RECT inside{};
+        return now.right - now.left == before.right - before.left && now.bottom - now.top == before.bottom - before.top &&
+               IntersectRect(&inside, &now, &screen) && EqualRect(&inside, &now);
     }
 
     void Save(int command, const std::wstring& offered, const std::wstring& typed = {})
@@ -240,7 +249,7 @@ TEST_F(Screenshots, BmpJpegAndGifHotkeysWriteWholeFilesOfTheirFormat)
         EXPECT_EQ(SaveDialogFileName(dialog), name);
         ASSERT_TRUE(ConfirmSaveDialog(dialog));
         EXPECT_TRUE(ConfirmMessage(L"提示", SavedText));
-        EXPECT_TRUE(WaitUntil([&] { return WindowRectOf(Console()).left == console.left; }, 3s));
+        EXPECT_TRUE(WaitUntil([&] { return ConsoleBackFrom(console); }, 3s));
         ExpectPicture(ScreenshotFolder() / name, format.kind);
     }
     ExpectCounterFile(number);

@@ -369,17 +369,18 @@ TEST_F(ConsoleTest, UserScrollsReachTheOverlayTheSelectionAndTheReadout)
     // The one-time tick first, so that it cannot come between a key and the checks.
     ASSERT_TRUE(PumpUntil([this] { return R().state.consoleStrengthInitDone == 1; }));
 
-    Press(VK_END);
+    // To the slider itself: a window manager may activate the overlay, which this rig leaves enabled.
+    Press(VK_END, Slider());
     EXPECT_EQ(R().console.StrengthSlider().Read(), 255);
     EXPECT_EQ(OverlayAlphaValue(), 255);
     EXPECT_EQ(Selection(TBM_GETSELEND), 255);
     EXPECT_EQ(TextOf(Readout()), L"100");
 
-    Press(VK_LEFT);
+    Press(VK_LEFT, Slider());
     EXPECT_EQ(OverlayAlphaValue(), 254);
     EXPECT_EQ(Selection(TBM_GETSELEND), 254);
 
-    Press(VK_HOME);
+    Press(VK_HOME, Slider());
     EXPECT_EQ(OverlayAlphaValue(), 0);
     EXPECT_EQ(Selection(TBM_GETSELSTART), 0);
     EXPECT_EQ(Selection(TBM_GETSELEND), 0);
