@@ -1,6 +1,7 @@
 #include "console/dpi.h"
 
 #include "console/console_layout.h"
+#include "win/system_library.h"
 
 namespace vornelle::console {
 namespace {
@@ -10,9 +11,7 @@ using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 GetDpiForWindowFn LookUpGetDpiForWindow()
 {
     // Looked up by name, so that the program still starts where the function is missing.
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32) return nullptr;
-    return reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    return win::ProcAddress<GetDpiForWindowFn>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
 }
 
 }  // namespace
