@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
-#include <shellapi.h>
 
 #include <cstdlib>
 
@@ -50,9 +49,10 @@ App::App()
 
 int App::Run()
 {
-    PrepareProcess();
-    // Before any library is loaded at run time, so that none comes from the program's folder.
+    // First of all: OLE and the common controls load libraries of their own (uxtheme.dll among
+    // them), which must come from the system folder and never from the program's.
     win::RestrictLibrarySearchToSystem();
+    PrepareProcess();
     if (!gdiPlus_.Start()) {
         win::ShowMessage(NoGdiPlusText, StartFailedCaption);
         return 2;
@@ -77,7 +77,10 @@ void App::PrepareProcess()
     InitCommonControlsEx(&controls);
 }
 
-void App::ReleaseAtExit() { state_.cursorWindowRect = WindowRect{}; }
+void App::ReleaseAtExit()
+{
+    state_.cursorWindowRect = WindowRect{};
+}
 
 void App::ExitProgram()
 {
@@ -85,13 +88,16 @@ void App::ExitProgram()
     std::exit(0);
 }
 
-void App::ShowHelp() { win::ShowMessage(HelpText, HelpCaption); }
+void App::ShowHelp()
+{
+    win::ShowMessage(HelpText, HelpCaption);
+}
 
 void App::ShowUpdatePage()
 {
     const std::wstring address = VORNELLE_UPDATE_URL;
     win::ShowMessage(std::string(UpdatePromptLead) + win::Narrow(address), UpdateCaption);
-    ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    (void)win::ShellOpen(address.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
 void App::OpenConsole()
@@ -115,7 +121,7 @@ struct FormatExtension {
 };
 
 constexpr FormatExtension ScreenshotExtensions[] = {
-    {ImageFormat::Bmp, L".bmp"}, {ImageFormat::Jpeg, L".jpg"}, {ImageFormat::Gif, L".gif"},
+    {ImageFormat::Bmp, L".bmp"},  {ImageFormat::Jpeg, L".jpg"}, {ImageFormat::Gif, L".gif"},
     {ImageFormat::Tiff, L".tif"}, {ImageFormat::Png, L".png"},
 };
 
@@ -136,8 +142,14 @@ void App::SaveScreenshot(int format)
     screenshots_.SaveScreenshot(windows, {format, ExtensionOf(NormaliseImageFormat(format))});
 }
 
-void App::ClearScreenshotCount() { screenshots_.ClearScreenshotCount(); }
+void App::ClearScreenshotCount()
+{
+    screenshots_.ClearScreenshotCount();
+}
 
-void App::OpenScreenshotFolder() { screenshots_.OpenScreenshotFolder(); }
+void App::OpenScreenshotFolder()
+{
+    screenshots_.OpenScreenshotFolder();
+}
 
 }  // namespace vornelle::app

@@ -1,8 +1,12 @@
+#define _CRT_RAND_S  // rand_s, the system's own random numbers
 #include "capture/counter_store.h"
 
 #include <windows.h>
 
-#include <limits>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cwchar>
 #include <utility>
 
 #include "core/counter_file.h"
@@ -12,7 +16,8 @@
 namespace vornelle::capture {
 namespace {
 
-// Failures go unreported, but a debug build still says where one happened.
+// The counter's failures are not the user's business: a count that is not stored stays in memory.
+// A debug build still says where one happened.
 void NoteFailure([[maybe_unused]] const wchar_t* what)
 {
 #ifndef NDEBUG
@@ -22,11 +27,79 @@ void NoteFailure([[maybe_unused]] const wchar_t* what)
 #endif
 }
 
-win::UniqueFile OpenFile(const std::wstring& path, DWORD access, DWORD disposition)
+// Paths of MAX_PATH and more reach the file system only in their extended form.
+std::wstring SystemPath(const std::wstring& path)
 {
-    const HANDLE file =
-        CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return win::UniqueFile(file == INVALID_HANDLE_VALUE ? nullptr : file);
+    constexpr std::size_t Room = MAX_PATH - 1;
+    if (path.size() < Room || path.starts_with(L"\\\\?\\")) return path;
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return path;
+    full.resize(length);
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+win::UniqueFile OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
+{
+    return win::UniqueFile(
+        CreateFileW(SystemPath(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t Chunk = std::size_t{1} << 20;
+    while (!bytes.empty()) {
+        const auto size = static_cast<DWORD>(std::min(bytes.size(), Chunk));
+        DWORD done = 0;
+        if (!WriteFile(file, bytes.data(), size, &done, nullptr) || done == 0) return false;
+        bytes = bytes.subspan(done);
+    }
+    return true;
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
+}
+
+// A name beside path made of 64 random bits; it is created new, so a file, a folder or a link
+// planted under that name is never opened, only passed by.
+win::UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& temporary)
+{
+    constexpr int Attempts = 8;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        unsigned int high = 0;
+        unsigned int low = 0;
+        if (rand_s(&high) != 0 || rand_s(&low) != 0) return {};
+        wchar_t name[32] = {};
+        std::swprintf(name, 32, L"~vornelle-%08x%08x.tmp", high, low);
+        temporary = FolderOf(path) + L"\\" + name;
+        win::UniqueFile file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_NEW);
+        if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return {};
+}
+
+// What may be replaced: nothing yet, or a writable disk file.
+bool IsReplaceable(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return false;
+        // Device names have no attributes in some systems; they open as devices.
+        const win::UniqueFile device = OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+        return !device;
+    }
+    // Moving over a read-only file succeeds on some systems; writing one must not.
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+    const win::UniqueFile existing =
+        OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    return !existing || GetFileType(existing.get()) == FILE_TYPE_DISK;
 }
 
 }  // namespace
@@ -34,54 +107,83 @@ win::UniqueFile OpenFile(const std::wstring& path, DWORD access, DWORD dispositi
 bool PathExists(const std::wstring& path)
 {
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(path.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
+    const win::UniqueFind search(FindFirstFileW(SystemPath(path).c_str(), &found));
+    return static_cast<bool>(search);
 }
 
-std::optional<std::string> ReadFileBytes(const std::wstring& path)
+bool IsFolder(const std::wstring& path)
 {
-    const win::UniqueFile file = OpenFile(path, GENERIC_READ, OPEN_EXISTING);
-    if (!file) return std::nullopt;
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t limit)
+{
+    const win::UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > std::numeric_limits<DWORD>::max() / 2) {
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > limit) {
         return std::nullopt;
     }
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
-        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t total = 0;
+    while (total < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &read, nullptr)) {
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        total += read;
     }
-    bytes.resize(read);
+    bytes.resize(total);
     return bytes;
 }
 
-bool ReplaceFileBytes(const std::wstring& path, const std::string& bytes)
+bool ReplaceFileBytes(const std::wstring& path, std::span<const std::uint8_t> bytes)
 {
-    const std::wstring temporary = path + L".tmp";
-    {
-        const win::UniqueFile file = OpenFile(temporary, GENERIC_WRITE, CREATE_ALWAYS);
-        if (!file) {
-            NoteFailure(L"creating the temporary counter file");
-            return false;
-        }
-        DWORD written = 0;
-        const bool complete =
-            WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size() && FlushFileBuffers(file.get());
-        if (!complete) {
-            NoteFailure(L"writing the temporary counter file");
-            DeleteFileW(temporary.c_str());
-            return false;
-        }
+    if (!IsReplaceable(path)) {
+        NoteFailure(L"replacing a file that is read-only, a folder or a device");
+        return false;
     }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        NoteFailure(L"replacing the counter file");
-        DeleteFileW(temporary.c_str());
+    std::wstring temporary;
+    win::UniqueFile file = CreateTemporaryBeside(path, temporary);
+    if (!file) {
+        NoteFailure(L"creating a temporary file");
+        return false;
+    }
+    const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+    // Closed before it is deleted or moved: an open file can be neither.
+    const bool closed = file.close();
+    if (!written || !closed) {
+        NoteFailure(L"writing a temporary file");
+        DeleteFileW(SystemPath(temporary).c_str());
+        return false;
+    }
+    if (!MoveFileExW(SystemPath(temporary).c_str(), SystemPath(path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        NoteFailure(L"moving a temporary file over its target");
+        DeleteFileW(SystemPath(temporary).c_str());
         return false;
     }
     return true;
+}
+
+bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
+{
+    return ReplaceFileBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::optional<std::uint64_t> DiskFileSize(const std::wstring& path)
+{
+    const win::UniqueFile file =
+        OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
 }
 
 CounterStore::CounterStore(std::wstring directory, ProgramState& state)
@@ -102,34 +204,37 @@ std::wstring CounterStore::ScreenshotFolderPath() const
 void CounterStore::LoadScreenshotCounter()
 {
     const std::wstring path = CounterFilePath();
-    if (!PathExists(path)) (void)ReplaceFileBytes(path, FileWithCounter({}, 0));
-    // An unreadable file counts as one without a value.
-    state_.screenshotCount = CounterFromFile(ReadFileBytes(path).value_or(std::string()));
+    if (!PathExists(path) && !ReplaceFileBytes(path, FileWithCounter({}, 0))) NoteFailure(L"creating the counter file");
+    // An unreadable file counts as one without a value; it is never written over (see the store).
+    state_.screenshotCount = CounterFromFile(ReadFileBytes(path, CounterFileByteLimit).value_or(std::string()));
+}
+
+void CounterStore::CatchUpWithCounterFile()
+{
+    const std::optional<std::string> file = ReadFileBytes(CounterFilePath(), CounterFileByteLimit);
+    if (!file) return;
+    state_.screenshotCount = std::max(state_.screenshotCount, CounterFromFile(*file));
 }
 
 void CounterStore::StoreScreenshotCounter()
 {
     const std::wstring path = CounterFilePath();
-    const std::optional<std::string> before = ReadFileBytes(path);
+    const std::optional<std::string> before = ReadFileBytes(path, CounterFileByteLimit);
     // A file that exists but cannot be read is left alone rather than replaced by a bare counter.
     if (!before && PathExists(path)) {
         NoteFailure(L"reading the counter file");
         return;
     }
-    // Moving over a read-only file succeeds on some systems; writing one must not.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        NoteFailure(L"writing the read-only counter file");
-        return;
+    if (!ReplaceFileBytes(path, FileWithCounter(before.value_or(std::string()), state_.screenshotCount))) {
+        NoteFailure(L"storing the counter");
     }
-    (void)ReplaceFileBytes(path, FileWithCounter(before.value_or(std::string()), state_.screenshotCount));
 }
 
 void CounterStore::EnsureScreenshotFolder()
 {
     const std::wstring path = ScreenshotFolderPath();
     if (PathExists(path)) return;
-    if (!CreateDirectoryW(path.c_str(), nullptr)) NoteFailure(L"creating the screenshot folder");
+    if (!CreateDirectoryW(SystemPath(path).c_str(), nullptr)) NoteFailure(L"creating the screenshot folder");
 }
 
 }  // namespace vornelle::capture

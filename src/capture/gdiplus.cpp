@@ -8,7 +8,7 @@ namespace {
 template <typename Fn>
 bool Bind(HMODULE module, const char* name, Fn& function)
 {
-    function = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    function = win::ProcAddress<Fn>(module, name);
     return function != nullptr;
 }
 
@@ -42,7 +42,9 @@ GdiPlus::Status GdiPlus::SaveImageToStream(Image* image, IStream* stream, const 
     return save_ ? save_(image, stream, &encoder, nullptr) : -1;
 }
 
-GdiPlus::Status GdiPlus::DisposeImage(Image* image) const { return dispose_ ? dispose_(image) : -1; }
-
+GdiPlus::Status GdiPlus::DisposeImage(Image* image) const
+{
+    return dispose_ ? dispose_(image) : -1;
+}
 
 }  // namespace vornelle::capture

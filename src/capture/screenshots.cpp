@@ -1,8 +1,6 @@
 #include "capture/screenshots.h"
 
-#include <commdlg.h>
-#include <shellapi.h>
-
+#include <cstdio>
 #include <vector>
 
 #include "capture/overlay_capture.h"
@@ -16,8 +14,6 @@
 
 namespace vornelle::capture {
 namespace {
-
-constexpr DWORD FileNameCapacity = 260;
 
 // Far enough left of every monitor that no part of the console lies over the captured area.
 std::int64_t OffScreenLeft(const WindowGeometry& console)
@@ -48,59 +44,76 @@ using DwmFlushFn = HRESULT(WINAPI*)();
 bool FlushComposition()
 {
     static const win::UniqueModule dwm = win::LoadSystemLibrary(L"dwmapi.dll");
-    if (!dwm) return false;
-    auto enabled = reinterpret_cast<DwmIsCompositionEnabledFn>(
-        reinterpret_cast<void*>(GetProcAddress(dwm.get(), "DwmIsCompositionEnabled")));
-    auto flush = reinterpret_cast<DwmFlushFn>(reinterpret_cast<void*>(GetProcAddress(dwm.get(), "DwmFlush")));
+    const auto enabled = win::ProcAddress<DwmIsCompositionEnabledFn>(dwm.get(), "DwmIsCompositionEnabled");
+    const auto flush = win::ProcAddress<DwmFlushFn>(dwm.get(), "DwmFlush");
     BOOL composed = FALSE;
     if (!enabled || !flush || FAILED(enabled(&composed)) || !composed) return false;
     return SUCCEEDED(flush());
 }
 
-bool IsFolder(const std::wstring& path)
+// Room for the longest path the system takes, so that no confirmed name is too long for the buffer.
+constexpr DWORD FileNameCapacity = 32768;
+
+std::wstring NumberedName(std::int32_t number, std::wstring_view extension)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return win::Widen(FormatCounter(number)) + std::wstring(extension);
+}
+
+std::wstring DialogFailureText(DWORD error)
+{
+    wchar_t code[16] = {};
+    std::swprintf(code, 16, L"0x%04lX", static_cast<unsigned long>(error));
+    return win::Widen(ScreenshotDialogFailed.text) + code;
 }
 
 }  // namespace
 
 bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes)
 {
-    win::UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || file.get() == INVALID_HANDLE_VALUE) {
-        file.release();
-        return false;
-    }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1 << 20));
-        DWORD done = 0;
-        if (!WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr) || done == 0) return false;
-        written += done;
-    }
-    return CloseHandle(file.release()) != FALSE;
+    if (!ReplaceFileBytes(path, bytes)) return false;
+    // Only a disk file of every byte counts as saved: a device name such as NUL takes the bytes and keeps none.
+    return DiskFileSize(path) == bytes.size();
 }
 
 void ScreenshotCommands::SaveScreenshot(const ScreenshotWindows& windows, const ScreenshotFormat& format)
 {
     ConsoleAside aside(windows.consoleGeometry);
     LetTheScreenCatchUp();
-    const std::vector<std::uint8_t> bytes =
-        CaptureOverlayImage(gdiPlus_, {format.imageFormat, windows.overlay, windows.overlayGeometry.GetWidth(),
-                                       windows.overlayGeometry.GetHeight()});
-    // The number is used up before the dialog, also when the user cancels it.
-    ++state_.screenshotCount;
+    const std::vector<std::uint8_t> bytes = CaptureOverlayImage(
+        gdiPlus_,
+        {format.imageFormat, windows.overlay, windows.overlayGeometry.GetWidth(), windows.overlayGeometry.GetHeight()});
+    // The number is used up before the dialog, also when the user cancels it. It goes past the
+    // file's own count, which another copy of the program may have raised, and past every name
+    // that already stands in the folder the dialog opens in.
+    counter_.CatchUpWithCounterFile();
+    const std::wstring folder = ProposedFolder();
+    state_.screenshotCount = NextFreeCounter(state_.screenshotCount, [&](std::int32_t number) {
+        return PathExists(folder + L"\\" + NumberedName(number, format.extension));
+    });
     counter_.StoreScreenshotCounter();
     if (bytes.empty()) {
         win::ShowMessage(ScreenshotNotTaken);
         return;
     }
-    const std::wstring initialName = win::Widen(FormatCounter(state_.screenshotCount)) + std::wstring(format.extension);
-    const std::wstring path = AskWhereToSave(windows.console, initialName);
-    if (path.empty()) return;
-    win::ShowMessage(WriteWholeFile(path, bytes) ? ScreenshotSaved : ScreenshotNotWritten);
+    const SaveChoice choice =
+        AskWhereToSave(windows.console, folder, NumberedName(state_.screenshotCount, format.extension));
+    switch (choice.outcome) {
+        case win::DialogOutcome::Cancelled: return;
+        case win::DialogOutcome::Failed:
+            win::ShowMessage(win::Narrow(DialogFailureText(choice.error)), ScreenshotDialogFailed.caption);
+            return;
+        case win::DialogOutcome::Confirmed:
+            win::ShowMessage(WriteWholeFile(choice.path, bytes) ? ScreenshotSaved : ScreenshotNotWritten);
+            return;
+    }
+}
+
+// The screenshot folder while it is there; once it has gone, the program directory, so that the
+// dialog opens in a folder whose names were checked rather than in the last one it used.
+std::wstring ScreenshotCommands::ProposedFolder() const
+{
+    const std::wstring folder = counter_.ScreenshotFolderPath();
+    return IsFolder(folder) ? folder : counter_.Directory();
 }
 
 // The console has just left: the screen must show what lay beneath it before it is copied.
@@ -115,12 +128,17 @@ void ScreenshotCommands::LetTheScreenCatchUp()
     loop_.DispatchPending();
 }
 
-std::wstring ScreenshotCommands::AskWhereToSave(HWND owner, const std::wstring& initialName)
+ScreenshotCommands::SaveChoice ScreenshotCommands::AskWhereToSave(HWND owner, const std::wstring& folder,
+                                                                  const std::wstring& name)
 {
     const std::wstring filter = win::Widen(DialogFilterList(ScreenshotFilterText));
-    const std::wstring folder = counter_.ScreenshotFolderPath();
+    // The folder goes in front of the name: the dialog then opens there, where the name is known
+    // to be free, rather than in a folder it remembers. One that is too long for the dialog's own
+    // paths is left out, and the dialog opens where the system puts it.
+    const bool folderFits = !folder.empty() && folder.size() + 1 + name.size() < MAX_PATH;
+    const std::wstring initial = folderFits ? folder + L"\\" + name : name;
     std::vector<wchar_t> file(FileNameCapacity, L'\0');
-    initialName.copy(file.data(), FileNameCapacity - 1);
+    initial.copy(file.data(), FileNameCapacity - 1);
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
@@ -129,10 +147,12 @@ std::wstring ScreenshotCommands::AskWhereToSave(HWND owner, const std::wstring& 
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = FileNameCapacity;
-    dialog.lpstrInitialDir = folder.c_str();
+    dialog.lpstrInitialDir = folderFits ? folder.c_str() : nullptr;
     dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameW(&dialog)) return {};
-    return std::wstring(file.data());
+    const win::SaveDialogResult result = win::ShowSaveDialog(dialog);
+    SaveChoice choice{result.outcome, result.error, {}};
+    if (result.outcome == win::DialogOutcome::Confirmed) choice.path = file.data();
+    return choice;
 }
 
 void ScreenshotCommands::ClearScreenshotCount()
@@ -145,10 +165,10 @@ void ScreenshotCommands::ClearScreenshotCount()
 void ScreenshotCommands::OpenScreenshotFolder()
 {
     const std::wstring folder = counter_.ScreenshotFolderPath();
-    // Recreated when it has gone; a plain file in its place is left alone.
-    if (!PathExists(folder)) counter_.EnsureScreenshotFolder();
-    if (!IsFolder(folder)) return;
-    ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, L"", SW_SHOWNORMAL);
+    // A plain file of that name is never handed to the shell. A folder that has gone is not made
+    // again: the shell's own message tells the user it is missing.
+    if (PathExists(folder) && !IsFolder(folder)) return;
+    (void)win::ShellOpen(folder.c_str(), L"", SW_SHOWNORMAL);
 }
 
 }  // namespace vornelle::capture

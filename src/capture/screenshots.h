@@ -14,6 +14,7 @@
 #include "core/program_state.h"
 #include "core/window_geometry.h"
 #include "win/message_loop.h"
+#include "win/system_library.h"
 
 namespace vornelle::capture {
 
@@ -43,7 +44,13 @@ public:
     void OpenScreenshotFolder();
 
 private:
-    std::wstring AskWhereToSave(HWND owner, const std::wstring& initialName);
+    struct SaveChoice {
+        win::DialogOutcome outcome;
+        DWORD error;
+        std::wstring path;
+    };
+    SaveChoice AskWhereToSave(HWND owner, const std::wstring& folder, const std::wstring& name);
+    std::wstring ProposedFolder() const;
     void LetTheScreenCatchUp();
 
     const GdiPlus& gdiPlus_;
@@ -52,7 +59,8 @@ private:
     win::MessageLoop& loop_;
 };
 
-// Creates or empties the file, opened without sharing, and writes every byte.
-bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
+// Writes every byte and replaces the file only then, so a failure leaves the old file whole; true
+// only when path is then a disk file of exactly that size.
+[[nodiscard]] bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace vornelle::capture

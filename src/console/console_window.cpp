@@ -368,7 +368,12 @@ LRESULT ConsoleWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SETFOCUS:
             if (lastFocus_ && IsWindow(lastFocus_)) SetFocus(lastFocus_);
             return 0;
-        case WM_DPICHANGED: OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+        case WM_DPICHANGED: {
+            const DpiChange change =
+                TrustedDpiChange(Handle(), wParam, lParam, ConsoleOuterWidth, ConsoleOuterHeight);
+            OnDpiChanged(change.dpi, change.rect);
+            return 0;
+        }
         case WM_DESTROY:
             links_.loop.RemoveKeyTarget(Handle());
             links_.loop.RemoveDialogTarget(Handle());

@@ -11,4 +11,16 @@ int SystemDpi();
 // GetDpiForWindow where the system has it (Windows 10 1607 and later), otherwise the system DPI.
 int WindowDpi(HWND window);
 
+// A WM_DPICHANGED as the console acts on it.
+struct DpiChange {
+    int dpi;
+    RECT rect;  // where the window goes, outer edges
+};
+
+// Any program can post or send WM_DPICHANGED, so nothing in it is taken on trust: the DPI is the
+// one the system reports for the window, and the suggested rectangle is read only when it lies on
+// this thread's own stack, where the system puts it, and describes a window of a sensible size.
+// Otherwise the window keeps its top-left corner and gets its layout size at that DPI.
+DpiChange TrustedDpiChange(HWND window, WPARAM wParam, LPARAM lParam, int layoutWidth, int layoutHeight);
+
 }  // namespace vornelle::console

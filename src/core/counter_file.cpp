@@ -1,19 +1,25 @@
 #include "core/counter_file.h"
 
-#include <vector>
+#include <optional>
 
 namespace vornelle {
 namespace {
 
+// The text of a file in one of the two encodings the system's profile functions read: GBK bytes
+// (char) or UTF-16 with a byte-order mark (char16_t).
+template <typename Char>
+using Text = std::basic_string_view<Char>;
+
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view LineEnd = "\r\n";
+constexpr char16_t Utf16Bom = u'\xFEFF';
 
 constexpr unsigned char Byte(char c)
 {
     return static_cast<unsigned char>(c);
 }
 
-constexpr bool IsBlank(char c)
+template <typename Char>
+constexpr bool IsBlank(Char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -27,9 +33,10 @@ constexpr bool IsGbkPair(std::string_view text, std::size_t i)
     return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
 
-constexpr char LowerAscii(char c)
+template <typename Char>
+constexpr Char LowerAscii(Char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
 }
 
 // Trail bytes of GBK characters can fall on ASCII letters; they must match exactly.
@@ -48,24 +55,38 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
+bool SameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
 struct Span {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
 
-Span TrimSpan(std::string_view text, Span span)
+template <typename Char>
+Span TrimSpan(Text<Char> text, Span span)
 {
-    while (span.begin < span.end && IsBlank(text[span.begin])) ++span.begin;
-    while (span.end > span.begin && IsBlank(text[span.end - 1])) --span.end;
+    while (span.begin < span.end && IsBlank(text[span.begin]))
+        ++span.begin;
+    while (span.end > span.begin && IsBlank(text[span.end - 1]))
+        --span.end;
     return span;
 }
 
-std::string_view Slice(std::string_view text, Span span)
+template <typename Char>
+Text<Char> Slice(Text<Char> text, Span span)
 {
     return text.substr(span.begin, span.end - span.begin);
 }
 
-std::string_view Trim(std::string_view text)
+template <typename Char>
+Text<Char> Trim(Text<Char> text)
 {
     return Slice(text, TrimSpan(text, {0, text.size()}));
 }
@@ -81,7 +102,8 @@ struct Line {
     bool blank = true;
 };
 
-Line ClassifyLine(std::string_view file, Span content, std::size_t end)
+template <typename Char>
+Line ClassifyLine(Text<Char> file, Span content, std::size_t end)
 {
     Line line;
     line.content = content;
@@ -91,113 +113,153 @@ Line ClassifyLine(std::string_view file, Span content, std::size_t end)
     if (line.blank) return line;
     if (file[trimmed.begin] == '[') {
         // A header without its closing bracket still names a section, up to the line's end.
-        const std::size_t close = Slice(file, trimmed).find(']');
-        const std::size_t nameEnd = close == std::string_view::npos ? trimmed.end : trimmed.begin + close;
+        const std::size_t close = Slice(file, trimmed).find(Char{']'});
+        const std::size_t nameEnd = close == Text<Char>::npos ? trimmed.end : trimmed.begin + close;
         line.kind = LineKind::Section;
         line.name = TrimSpan(file, {trimmed.begin + 1, nameEnd});
         return line;
     }
-    const std::size_t equals = Slice(file, content).find('=');
-    if (equals == std::string_view::npos) return line;
+    const std::size_t equals = Slice(file, content).find(Char{'='});
+    if (equals == Text<Char>::npos) return line;
     line.kind = LineKind::Key;
     line.name = TrimSpan(file, {content.begin, content.begin + equals});
     line.value = TrimSpan(file, {content.begin + equals + 1, content.end});
     return line;
 }
 
-// Lines end at LF, with or without a CR before it; the last one may have no end.
-std::vector<Line> SplitLines(std::string_view file)
+template <typename Char>
+std::size_t TextStart(Text<Char> file)
 {
-    std::vector<Line> lines;
-    std::size_t begin = file.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
+    if constexpr (sizeof(Char) == 1) {
+        return file.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
+    } else {
+        return !file.empty() && file.front() == Utf16Bom ? 1 : 0;
+    }
+}
+
+// Lines one at a time, so that memory does not grow with their number. Lines end at LF, with or
+// without a CR before it; the last one may have no end. visit returns false to stop.
+template <typename Char, typename Visit>
+void ForEachLine(Text<Char> file, Visit visit)
+{
+    std::size_t begin = TextStart(file);
     while (begin < file.size()) {
-        const std::size_t lf = file.find('\n', begin);
-        const std::size_t end = lf == std::string_view::npos ? file.size() : lf + 1;
-        std::size_t contentEnd = lf == std::string_view::npos ? file.size() : lf;
+        const std::size_t lf = file.find(Char{'\n'}, begin);
+        const std::size_t end = lf == Text<Char>::npos ? file.size() : lf + 1;
+        std::size_t contentEnd = lf == Text<Char>::npos ? file.size() : lf;
         if (contentEnd > begin && file[contentEnd - 1] == '\r') --contentEnd;
-        lines.push_back(ClassifyLine(file, {begin, contentEnd}, end));
+        if (!visit(ClassifyLine(file, {begin, contentEnd}, end))) return;
         begin = end;
     }
-    return lines;
 }
 
-struct SectionLines {
-    std::size_t header = 0;
-    std::size_t end = 0;  // index of the next header, or the line count
-};
-
-std::optional<SectionLines> FindSection(std::string_view file, const std::vector<Line>& lines,
-                                        std::string_view section)
+template <typename Char>
+bool IsNamed(Text<Char> file, const Line& line, LineKind kind, Text<Char> name)
 {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::Section || !SameName(Slice(file, lines[i].name), section)) continue;
-        std::size_t end = i + 1;
-        while (end < lines.size() && lines[end].kind != LineKind::Section) ++end;
-        return SectionLines{i, end};
-    }
-    return std::nullopt;
+    return line.kind == kind && SameName(Slice(file, line.name), name);
 }
 
-const Line* FindKey(std::string_view file, const std::vector<Line>& lines, SectionLines section,
-                    std::string_view key)
+template <typename Char>
+std::basic_string<Char> LineEnd()
 {
-    for (std::size_t i = section.header + 1; i < section.end; ++i) {
-        if (lines[i].kind == LineKind::Key && SameName(Slice(file, lines[i].name), key)) return &lines[i];
-    }
-    return nullptr;
+    return {Char{'\r'}, Char{'\n'}};
 }
 
-std::string KeyLine(std::string_view key, std::string_view value)
+template <typename Char>
+std::basic_string<Char> KeyLine(Text<Char> key, Text<Char> value)
 {
-    std::string line(key);
-    line += '=';
+    std::basic_string<Char> line(key);
+    line += Char{'='};
     line += value;
-    line += LineEnd;
+    line += LineEnd<Char>();
     return line;
 }
 
-std::string Splice(std::string_view file, std::size_t at, std::size_t removed, std::string_view inserted)
+template <typename Char>
+std::basic_string<Char> Splice(Text<Char> file, std::size_t at, std::size_t removed,
+                               const std::basic_string<Char>& inserted)
 {
-    std::string result(file.substr(0, at));
+    std::basic_string<Char> result(file.substr(0, at));
     result += inserted;
     result += file.substr(at + removed);
     return result;
 }
 
-// After the section's last non-blank line, so blank lines before the next section stay there.
-std::string InsertKey(std::string_view file, const std::vector<Line>& lines, SectionLines section,
-                      std::string_view key, std::string_view value)
+template <typename Char>
+std::basic_string<Char> AppendSection(Text<Char> file, Text<Char> section, Text<Char> key, Text<Char> value)
 {
-    std::size_t last = section.header;
-    for (std::size_t i = section.header + 1; i < section.end; ++i) {
-        if (!lines[i].blank) last = i;
-    }
-    const Line& line = lines[last];
-    const bool ended = line.end > 0 && file[line.end - 1] == '\n';
-    const std::string added = (ended ? std::string() : std::string(LineEnd)) + KeyLine(key, value);
-    return Splice(file, line.end, 0, added);
-}
-
-std::string AppendSection(std::string_view file, std::string_view section, std::string_view key,
-                          std::string_view value)
-{
-    std::string result(file);
-    const bool empty = file.empty() || file == Utf8Bom;
-    if (!empty && !file.ends_with('\n')) result += LineEnd;
-    result += '[';
+    std::basic_string<Char> result(file);
+    const bool empty = TextStart(file) == file.size();
+    if (!empty && file.back() != '\n') result += LineEnd<Char>();
+    result += Char{'['};
     result += section;
-    result += ']';
-    result += LineEnd;
+    result += Char{']'};
+    result += LineEnd<Char>();
     result += KeyLine(key, value);
     return result;
 }
 
-std::string_view WithoutQuotes(std::string_view value)
+template <typename Char>
+std::basic_string<Char> UpdateValue(Text<Char> file, Text<Char> section, Text<Char> key, Text<Char> value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
+    section = Trim(section);
+    key = Trim(key);
+    bool inSection = false;
+    std::optional<Line> keyLine;
+    Line last;  // the section's last non-blank line: a missing key goes after it
+    ForEachLine(file, [&](const Line& line) {
+        if (!inSection) {
+            if (IsNamed(file, line, LineKind::Section, section)) {
+                inSection = true;
+                last = line;
+            }
+            return true;
+        }
+        if (line.kind == LineKind::Section) return false;
+        if (IsNamed(file, line, LineKind::Key, key)) {
+            keyLine = line;
+            return false;
+        }
+        if (!line.blank) last = line;
+        return true;
+    });
+    if (!inSection) return AppendSection(file, section, key, value);
+    if (keyLine) {
+        return Splice(file, keyLine->value.begin, keyLine->value.end - keyLine->value.begin,
+                      std::basic_string<Char>(value));
+    }
+    // After the section's last non-blank line, so blank lines before the next section stay there.
+    const bool ended = last.end > 0 && file[last.end - 1] == '\n';
+    const std::basic_string<Char> added = (ended ? std::basic_string<Char>() : LineEnd<Char>()) + KeyLine(key, value);
+    return Splice(file, last.end, 0, added);
+}
+
+template <typename Char>
+Text<Char> WithoutQuotes(Text<Char> value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
     }
+    return value;
+}
+
+template <typename Char>
+std::optional<std::basic_string<Char>> ReadValue(Text<Char> file, Text<Char> section, Text<Char> key)
+{
+    section = Trim(section);
+    key = Trim(key);
+    bool inSection = false;
+    std::optional<std::basic_string<Char>> value;
+    ForEachLine(file, [&](const Line& line) {
+        if (!inSection) {
+            inSection = IsNamed(file, line, LineKind::Section, section);
+            return true;
+        }
+        if (line.kind == LineKind::Section) return false;
+        if (!IsNamed(file, line, LineKind::Key, key)) return true;
+        value = std::basic_string<Char>(WithoutQuotes(Slice(file, line.value)));
+        return false;
+    });
     return value;
 }
 
@@ -225,38 +287,31 @@ std::string ToHalfWidth(std::string_view gbk)
     return text;
 }
 
-}  // namespace
-
-std::string UpdateIniValue(std::string_view fileBytes, std::string_view section, std::string_view key,
-                           std::string_view value)
+// The same forms in UTF-16: U+FF01..U+FF5E and the ideographic space U+3000. Characters without an
+// ASCII counterpart become a byte that is neither blank, sign nor digit.
+std::string ToHalfWidth(std::u16string_view text)
 {
-    section = Trim(section);
-    key = Trim(key);
-    const std::vector<Line> lines = SplitLines(fileBytes);
-    const std::optional<SectionLines> found = FindSection(fileBytes, lines, section);
-    if (!found) return AppendSection(fileBytes, section, key, value);
-    if (const Line* line = FindKey(fileBytes, lines, *found, key)) {
-        return Splice(fileBytes, line->value.begin, line->value.end - line->value.begin, value);
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            ascii += static_cast<char>(c);
+        } else if (c >= 0xFF01 && c <= 0xFF5E) {
+            ascii += static_cast<char>(c - 0xFEE0);
+        } else if (c == 0x3000) {
+            ascii += ' ';
+        } else {
+            ascii += '\x80';
+        }
     }
-    return InsertKey(fileBytes, lines, *found, key, value);
+    return ascii;
 }
 
-std::optional<std::string> ReadIniValue(std::string_view fileBytes, std::string_view section,
-                                        std::string_view key)
+std::int32_t ParseAscii(std::string_view text)
 {
-    const std::vector<Line> lines = SplitLines(fileBytes);
-    const std::optional<SectionLines> found = FindSection(fileBytes, lines, Trim(section));
-    if (!found) return std::nullopt;
-    const Line* line = FindKey(fileBytes, lines, *found, Trim(key));
-    if (line == nullptr) return std::nullopt;
-    return std::string(WithoutQuotes(Slice(fileBytes, line->value)));
-}
-
-std::int32_t ParseCounterText(std::string_view gbk)
-{
-    const std::string text = ToHalfWidth(gbk);
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     // Unsigned arithmetic wraps by definition, which is the overflow behaviour wanted here.
@@ -268,20 +323,113 @@ std::int32_t ParseCounterText(std::string_view gbk)
     return static_cast<std::int32_t>(bits);
 }
 
+// 截图次数统计 and 次数.
+constexpr std::u16string_view CounterSectionUtf16 = u"\u622A\u56FE\u6B21\u6570\u7EDF\u8BA1";
+constexpr std::u16string_view CounterKeyUtf16 = u"\u6B21\u6570";
+
+enum class Encoding { Gbk, Utf16Le, Utf16Be };
+
+Encoding EncodingOf(std::string_view bytes)
+{
+    if (bytes.starts_with("\xFF\xFE")) return Encoding::Utf16Le;
+    if (bytes.starts_with("\xFE\xFF")) return Encoding::Utf16Be;
+    return Encoding::Gbk;
+}
+
+// A last odd byte is no character; it stays where it is.
+std::u16string DecodeUtf16(std::string_view bytes, Encoding encoding)
+{
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned first = Byte(bytes[i]);
+        const unsigned second = Byte(bytes[i + 1]);
+        text += static_cast<char16_t>(encoding == Encoding::Utf16Le ? first | (second << 8) : (first << 8) | second);
+    }
+    return text;
+}
+
+std::string EncodeUtf16(std::u16string_view text, Encoding encoding, std::string_view oddByte)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2 + oddByte.size());
+    for (const char16_t c : text) {
+        const char low = static_cast<char>(c & 0xFF);
+        const char high = static_cast<char>(c >> 8);
+        if (encoding == Encoding::Utf16Le) {
+            bytes += low;
+            bytes += high;
+        } else {
+            bytes += high;
+            bytes += low;
+        }
+    }
+    bytes += oddByte;
+    return bytes;
+}
+
+std::u16string Utf16Digits(std::string_view ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+}  // namespace
+
+std::string UpdateIniValue(std::string_view fileBytes, std::string_view section, std::string_view key,
+                           std::string_view value)
+{
+    return UpdateValue(fileBytes, section, key, value);
+}
+
+std::optional<std::string> ReadIniValue(std::string_view fileBytes, std::string_view section, std::string_view key)
+{
+    return ReadValue(fileBytes, section, key);
+}
+
+std::int32_t ParseCounterText(std::string_view gbk)
+{
+    return ParseAscii(ToHalfWidth(gbk));
+}
+
 std::string FormatCounter(std::int32_t count)
 {
     return std::to_string(count);
 }
 
+std::int32_t NextCounter(std::int32_t count)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) + 1u);
+}
+
 std::int32_t CounterFromFile(std::string_view fileBytes)
 {
-    return ParseCounterText(
-        ReadIniValue(fileBytes, CounterSectionGbk, CounterKeyGbk).value_or(std::string()));
+    const Encoding encoding = EncodingOf(fileBytes);
+    if (encoding == Encoding::Gbk) {
+        return ParseCounterText(ReadIniValue(fileBytes, CounterSectionGbk, CounterKeyGbk).value_or(std::string()));
+    }
+    const std::u16string text = DecodeUtf16(fileBytes, encoding);
+    return ParseAscii(
+        ToHalfWidth(ReadValue<char16_t>(text, CounterSectionUtf16, CounterKeyUtf16).value_or(std::u16string())));
 }
 
 std::string FileWithCounter(std::string_view fileBytes, std::int32_t count)
 {
-    return UpdateIniValue(fileBytes, CounterSectionGbk, CounterKeyGbk, FormatCounter(count));
+    const Encoding encoding = EncodingOf(fileBytes);
+    if (encoding == Encoding::Gbk) {
+        return UpdateIniValue(fileBytes, CounterSectionGbk, CounterKeyGbk, FormatCounter(count));
+    }
+    const std::u16string text = DecodeUtf16(fileBytes, encoding);
+    const std::u16string updated =
+        UpdateValue<char16_t>(text, CounterSectionUtf16, CounterKeyUtf16, Utf16Digits(FormatCounter(count)));
+    return EncodeUtf16(updated, encoding, fileBytes.substr(text.size() * 2));
+}
+
+std::int32_t NextFreeCounter(std::int32_t count, const std::function<bool(std::int32_t)>& taken)
+{
+    std::int32_t next = NextCounter(count);
+    for (int tries = 1; tries < FreeCounterSearchLimit && taken(next); ++tries)
+        next = NextCounter(next);
+    return next;
 }
 
 }  // namespace vornelle

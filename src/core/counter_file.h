@@ -1,8 +1,11 @@
 // The screenshot counter's INI file, handled as bytes so that nothing depends on the code page
-// the program happens to run under. Names and values inside the file are GBK.
+// the program happens to run under. Names and values inside the file are GBK, or UTF-16 when the
+// file starts with a UTF-16 byte-order mark, as files saved by Windows' own editors may.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +28,7 @@ std::string UpdateIniValue(std::string_view fileBytes, std::string_view section,
 
 // The trimmed value of key in the first section of that name, without one pair of enclosing
 // quotes; nullopt when there is none.
-std::optional<std::string> ReadIniValue(std::string_view fileBytes, std::string_view section,
-                                        std::string_view key);
+std::optional<std::string> ReadIniValue(std::string_view fileBytes, std::string_view section, std::string_view key);
 
 // Full-width ASCII forms become ASCII, then: blanks, an optional sign, decimal digits up to the
 // first other character. No digits give 0; values beyond 32 bits wrap.
@@ -35,8 +37,22 @@ std::int32_t ParseCounterText(std::string_view gbk);
 // Decimal, a minus sign for negative values.
 std::string FormatCounter(std::int32_t count);
 
-// The counter as the file holds it; 0 when the file has none.
+// count + 1, wrapping from INT32_MAX to INT32_MIN as the parser wraps.
+std::int32_t NextCounter(std::int32_t count);
+
+// How many numbers the search for a free one tries before it settles for the last.
+inline constexpr int FreeCounterSearchLimit = 100000;
+
+// The first number after count for which taken is false, with the wrap of NextCounter.
+std::int32_t NextFreeCounter(std::int32_t count, const std::function<bool(std::int32_t)>& taken);
+
+// Far larger than any counter file: a bigger file is left as it is and read as unreadable.
+inline constexpr std::size_t CounterFileByteLimit = std::size_t{16} << 20;
+
+// The counter as the file holds it; 0 when the file has none. Memory stays within a few times the
+// file's size whatever the number of its lines.
 std::int32_t CounterFromFile(std::string_view fileBytes);
+// The file with the counter set, in the file's own encoding.
 std::string FileWithCounter(std::string_view fileBytes, std::int32_t count);
 
 }  // namespace vornelle

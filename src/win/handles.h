@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace vornelle::win {
 
@@ -30,7 +31,41 @@ using UniqueMenu = HandleTraits<HMENU, DestroyMenu>::Unique;
 using UniqueAccel = HandleTraits<HACCEL, DestroyAcceleratorTable>::Unique;
 using UniqueGlobal = HandleTraits<HGLOBAL, GlobalFree>::Unique;
 using UniqueModule = HandleTraits<HMODULE, FreeLibrary>::Unique;
-using UniqueFile = HandleTraits<HANDLE, CloseHandle>::Unique;
+
+// Kernel handles whose failure value is INVALID_HANDLE_VALUE rather than null (CreateFileW,
+// FindFirstFileW): both count as no handle, so a failed call can be wrapped as it comes.
+template <auto CloseFn>
+class UniqueInvalidHandle {
+public:
+    UniqueInvalidHandle() noexcept = default;
+    explicit UniqueInvalidHandle(HANDLE handle) noexcept : handle_(handle) {}
+    ~UniqueInvalidHandle() { reset(); }
+    UniqueInvalidHandle(UniqueInvalidHandle&& other) noexcept : handle_(other.release()) {}
+    UniqueInvalidHandle& operator=(UniqueInvalidHandle&& other) noexcept
+    {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    UniqueInvalidHandle(const UniqueInvalidHandle&) = delete;
+    UniqueInvalidHandle& operator=(const UniqueInvalidHandle&) = delete;
+
+    HANDLE get() const noexcept { return handle_; }
+    explicit operator bool() const noexcept { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE release() noexcept { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+    void reset(HANDLE handle = INVALID_HANDLE_VALUE) noexcept { (void)CloseIfAny(std::exchange(handle_, handle)); }
+    // Closes now and says whether the system did: a file's last write can fail at its close.
+    [[nodiscard]] bool close() noexcept { return CloseIfAny(std::exchange(handle_, INVALID_HANDLE_VALUE)) != FALSE; }
+
+private:
+    static BOOL CloseIfAny(HANDLE handle) noexcept
+    {
+        if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return FALSE;
+        return CloseFn(handle);
+    }
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+using UniqueFile = UniqueInvalidHandle<CloseHandle>;
+using UniqueFind = UniqueInvalidHandle<FindClose>;
 
 inline void DestroyWindowIfAny(HWND window) noexcept
 {

@@ -1,5 +1,7 @@
 #include "win/system_library.h"
 
+#include <shellapi.h>
+
 #include <string>
 
 namespace vornelle::win {
@@ -10,12 +12,19 @@ constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
 #endif
 
 using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+using GetSaveFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+using CommDlgExtendedErrorFn = DWORD(WINAPI*)();
+using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int);
+
+HMODULE Kernel()
+{
+    return GetModuleHandleW(L"kernel32.dll");
+}
 
 bool HasSystemSearchFlags()
 {
     // Present from Windows 8, and on Windows 7 with its loader update.
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    return kernel && GetProcAddress(kernel, "SetDefaultDllDirectories") != nullptr;
+    return ProcAddress<SetDefaultDllDirectoriesFn>(Kernel(), "SetDefaultDllDirectories") != nullptr;
 }
 
 std::wstring SystemFolderPath(const wchar_t* fileName)
@@ -26,27 +35,63 @@ std::wstring SystemFolderPath(const wchar_t* fileName)
     return std::wstring(folder, length) + L"\\" + fileName;
 }
 
+// Loaded once and kept until the process ends: the shell may leave threads of its own running in
+// these libraries, so they are never unloaded under them.
+HMODULE KeptSystemLibrary(const wchar_t* fileName)
+{
+    return LoadSystemLibrary(fileName).release();
+}
+
+HMODULE CommonDialogs()
+{
+    static const HMODULE module = KeptSystemLibrary(L"comdlg32.dll");
+    return module;
+}
+
+HMODULE Shell()
+{
+    static const HMODULE module = KeptSystemLibrary(L"shell32.dll");
+    return module;
+}
+
 }  // namespace
 
 void RestrictLibrarySearchToSystem()
 {
-    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    if (!kernel) return;
-    auto setDirectories =
-        reinterpret_cast<SetDefaultDllDirectoriesFn>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    if (setDirectories) setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (const auto setDirectories = ProcAddress<SetDefaultDllDirectoriesFn>(Kernel(), "SetDefaultDllDirectories")) {
+        setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
     SetDllDirectoryW(L"");  // takes the current directory out of the search on older systems
 }
 
 UniqueModule LoadSystemLibrary(const wchar_t* fileName)
 {
     if (HasSystemSearchFlags()) {
-        if (HMODULE module = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return UniqueModule(module);
+        if (HMODULE module = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+            return UniqueModule(module);
     }
     const std::wstring path = SystemFolderPath(fileName);
     if (path.empty()) return {};
     return UniqueModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+}
+
+SaveDialogResult ShowSaveDialog(OPENFILENAMEW& dialog)
+{
+    const auto show = ProcAddress<GetSaveFileNameFn>(CommonDialogs(), "GetSaveFileNameW");
+    const auto error = ProcAddress<CommDlgExtendedErrorFn>(CommonDialogs(), "CommDlgExtendedError");
+    if (!show || !error) return {DialogOutcome::Failed, GetLastError()};
+    if (show(&dialog)) return {DialogOutcome::Confirmed, 0};
+    // A cancel leaves no error; anything else is a dialog that failed.
+    const DWORD code = error();
+    return {code == 0 ? DialogOutcome::Cancelled : DialogOutcome::Failed, code};
+}
+
+bool ShellOpen(const wchar_t* target, const wchar_t* directory, int show)
+{
+    const auto execute = ProcAddress<ShellExecuteFn>(Shell(), "ShellExecuteW");
+    if (!execute) return false;
+    // Values above 32 mean success.
+    return reinterpret_cast<INT_PTR>(execute(nullptr, L"open", target, nullptr, directory, show)) > 32;
 }
 
 }  // namespace vornelle::win

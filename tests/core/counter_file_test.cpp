@@ -47,8 +47,7 @@ TEST(UpdateIniValue, ChangesOnlyTheValueAndKeepsEveryOtherByte)
         {"section added after an unended line", "[b]\r\ny=2", "[b]\r\ny=2\r\n[a]\r\nk=7\r\n"},
         {"section added after LF", "[b]\ny=2\n", "[b]\ny=2\n[a]\r\nk=7\r\n"},
         {"BOM only", "\xEF\xBB\xBF", "\xEF\xBB\xBF[a]\r\nk=7\r\n"},
-        {"first of duplicate sections", "[a]\r\nx=1\r\n[a]\r\nk=5\r\n",
-         "[a]\r\nx=1\r\nk=7\r\n[a]\r\nk=5\r\n"},
+        {"first of duplicate sections", "[a]\r\nx=1\r\n[a]\r\nk=5\r\n", "[a]\r\nx=1\r\nk=7\r\n[a]\r\nk=5\r\n"},
         {"first of duplicate keys", "[a]\r\nk=1\r\nk=2\r\n", "[a]\r\nk=7\r\nk=2\r\n"},
     };
     for (const UpdateCase& c : cases) {
@@ -86,7 +85,8 @@ TEST(ReadIniValue, FindsTheTrimmedValueInTheFirstMatchingSection)
         {"NUL inside", "[a]\r\n\0=\0\r\nk=5\0\r\n"s, "5\0"s},
         {"empty value", "[a]\r\nk=\r\n", ""},
     };
-    for (const ReadCase& c : cases) EXPECT_EQ(ReadIniValue(c.file, "a", "k"), c.value) << c.name;
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(ReadIniValue(c.file, "a", "k"), c.value) << c.name;
 }
 
 TEST(ReadIniValue, FoldsCaseOfAsciiLettersOnlyOutsideGbkCharacters)
@@ -134,7 +134,8 @@ TEST(ParseCounterText, ReadsSignAndDigitsAfterBlanksAndWraps)
         {"99999999999", 1215752191},
         {"99999999999999999999999999999", static_cast<std::int32_t>(2684354559u)},
     };
-    for (auto [text, value] : cases) EXPECT_EQ(ParseCounterText(text), value) << text;
+    for (auto [text, value] : cases)
+        EXPECT_EQ(ParseCounterText(text), value) << text;
 }
 
 TEST(CounterFile, NegativeCounterIsStoredWithItsSignAndReadBack)
@@ -149,6 +150,89 @@ TEST(CounterFile, NegativeCounterIsStoredWithItsSignAndReadBack)
     EXPECT_EQ(CounterFromFile(file), -3);
     EXPECT_EQ(CounterFromFile(FileWithCounter(file, 41)), 41);
     EXPECT_EQ(CounterFromFile("[x]\r\n"), 0);
+}
+
+TEST(NextCounter, CountsOnAndWrapsAtTheTopAsTheParserDoes)
+{
+    static constexpr std::tuple<std::int32_t, std::int32_t> cases[] = {
+        {0, 1}, {-1, 0}, {41, 42}, {INT_MAX, INT_MIN}, {INT_MIN, INT_MIN + 1}};
+    for (auto [count, next] : cases)
+        EXPECT_EQ(NextCounter(count), next) << count;
+    EXPECT_EQ(ParseCounterText(FormatCounter(NextCounter(INT_MAX))), INT_MIN);
+}
+
+TEST(NextFreeCounter, SkipsEveryTakenNumberAndGivesUpAtTheLimit)
+{
+    const auto takenBelow = [](std::int32_t limit) { return [limit](std::int32_t n) { return n < limit; }; };
+    EXPECT_EQ(NextFreeCounter(0, takenBelow(0)), 1);
+    EXPECT_EQ(NextFreeCounter(0, takenBelow(5)), 5);
+    EXPECT_EQ(NextFreeCounter(-3, [](std::int32_t n) { return n == -2 || n == -1; }), 0);
+    EXPECT_EQ(NextFreeCounter(INT_MAX - 1, [](std::int32_t n) { return n == INT_MAX; }), INT_MIN);
+    int asked = 0;
+    EXPECT_EQ(NextFreeCounter(0, [&](std::int32_t) { return ++asked, true; }), FreeCounterSearchLimit);
+    EXPECT_EQ(asked, FreeCounterSearchLimit - 1);
+}
+
+std::string Utf16Le(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+std::string Utf16Be(std::u16string_view text)
+{
+    std::string bytes;
+    for (const char16_t c : text) {
+        bytes += static_cast<char>(c >> 8);
+        bytes += static_cast<char>(c & 0xFF);
+    }
+    return bytes;
+}
+
+TEST(CounterFile, AUtf16FileIsReadAndWrittenInItsOwnEncoding)
+{
+    // [截图次数统计] 次数= in UTF-16, after another section with a Chinese value.
+    const std::u16string other = u"\uFEFF[\u5176\u4ED6]\r\nx=\u4E2D\r\n";
+    const std::u16string section = u"[\u622A\u56FE\u6B21\u6570\u7EDF\u8BA1]\r\n";
+    const std::u16string key = u"\u6B21\u6570=";
+    struct Case {
+        const char* name;
+        std::string (*encode)(std::u16string_view);
+    };
+    for (const Case c : {Case{"little-endian", Utf16Le}, Case{"big-endian", Utf16Be}}) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.encode(other + section + key + u" 42 \r\n");
+        EXPECT_EQ(CounterFromFile(file), 42);
+        EXPECT_EQ(FileWithCounter(file, -7), c.encode(other + section + key + u" -7 \r\n"));
+        // Full-width digits and the ideographic space, as in a GBK file.
+        EXPECT_EQ(CounterFromFile(c.encode(other + section + key + u"\u3000\uFF11\uFF12\r\n")), 12);
+        // No section yet: it is appended in UTF-16, never in GBK.
+        EXPECT_EQ(FileWithCounter(c.encode(other), 3), c.encode(other + section + key + u"3\r\n"));
+        EXPECT_EQ(FileWithCounter(c.encode(u"\uFEFF"), 0), c.encode(u"\uFEFF" + section + key + u"0\r\n"));
+        // A last odd byte stays where it was.
+        const std::string odd = file + "\x01";
+        EXPECT_EQ(FileWithCounter(odd, 5), c.encode(other + section + key + u" 5 \r\n") + "\x01");
+    }
+    // GBK names in a UTF-16 file are no match, and a UTF-16 file without a BOM is bytes like any other.
+    EXPECT_EQ(CounterFromFile(Utf16Le(u"\uFEFF") + FileWithCounter({}, 9)), 0);
+    EXPECT_EQ(CounterFromFile(Utf16Le(section + key + u"9\r\n")), 0);
+}
+
+TEST(CounterFile, MillionsOfLinesAroundTheValueAreReadAndKept)
+{
+    const std::string head = "["s + std::string(CounterSectionGbk) + "]\r\n" + std::string(CounterKeyGbk) + "=42";
+    const std::string newlines(10'000'000, '\n');
+    const std::string file = head + newlines;
+    EXPECT_EQ(CounterFromFile(file), 42);
+    EXPECT_EQ(FileWithCounter(file, 43), head.substr(0, head.size() - 2) + "43" + newlines);
+    // The key after them, in a section of millions of blank lines.
+    const std::string late = "["s + std::string(CounterSectionGbk) + "]" + newlines + std::string(CounterKeyGbk) + "=5";
+    EXPECT_EQ(CounterFromFile(late), 5);
+    EXPECT_EQ(CounterFromFile(FileWithCounter(std::string(CounterSectionGbk) + newlines, 8)), 8);
 }
 
 }  // namespace

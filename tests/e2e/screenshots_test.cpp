@@ -207,17 +207,18 @@ TEST_F(Screenshots, CancelsUseUpNumbersAndAResetStartsAgainAtOne)
     EXPECT_TRUE(ConfirmMessage(L"提示", L"已清除截图次数统计"));
     ExpectCounterFile(0);
 
-    // Number 1 again, over a file of that name already there: replaced without a question.
+    // Number 1 again, but a file of that name is already there: the next free number is offered.
+    // A name the user types over it is the user's choice, replaced without a question.
     {
         std::ofstream file(ScreenshotFolder() / L"1.png", std::ios::binary);
         file << "not a picture";
     }
-    ASSERT_NO_FATAL_FAILURE(Save(Png, L"1.png"));
+    ASSERT_NO_FATAL_FAILURE(Save(Png, L"2.png", L"1.png"));
     ExpectPicture(ScreenshotFolder() / L"1.png", ImageKind::Png);
-    ExpectCounterFile(1);
+    ExpectCounterFile(2);
 
     // A typed name without an extension keeps none, and holds the command's format.
-    ASSERT_NO_FATAL_FAILURE(Save(Png, L"2.png", L"plain"));
+    ASSERT_NO_FATAL_FAILURE(Save(Png, L"3.png", L"plain"));
     EXPECT_FALSE(std::filesystem::exists(ScreenshotFolder() / L"plain.png"));
     ExpectPicture(ScreenshotFolder() / L"plain", ImageKind::Png);
 }

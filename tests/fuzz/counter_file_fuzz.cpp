@@ -29,15 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(CounterFromFile(one) == 1);
     Check(CounterFromFile(two) == -22);
 
-    // The two results differ only where the value stands.
+    // The two results differ only where the value stands; a UTF-16 file has two bytes a character.
+    const std::size_t unit = file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF") ? 2 : 1;
     std::size_t prefix = 0;
-    while (prefix < one.size() && prefix < two.size() && one[prefix] == two[prefix]) ++prefix;
+    while (prefix < one.size() && prefix < two.size() && one[prefix] == two[prefix])
+        ++prefix;
     std::size_t suffix = 0;
     while (suffix < one.size() - prefix && suffix < two.size() - prefix &&
            one[one.size() - 1 - suffix] == two[two.size() - 1 - suffix]) {
         ++suffix;
     }
-    Check(one.size() - prefix - suffix <= 1 && two.size() - prefix - suffix <= 3);
+    Check(one.size() - prefix - suffix <= unit && two.size() - prefix - suffix <= 3 * unit);
 
     // Storing again changes nothing but the value: the file does not grow with every store.
     Check(FileWithCounter(one, 1) == one);

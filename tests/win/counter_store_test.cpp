@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+
+#include <winioctl.h>
 
 #include "capture/counter_store.h"
+#include "win/text.h"
 
 namespace vornelle::capture {
 namespace {
@@ -146,7 +151,7 @@ TEST(CounterStore, StoreWithoutAFileCreatesIt)
     EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "41\r\n");
 }
 
-TEST(CounterStore, FailuresLeaveTheCounterInMemoryAndReadAsZero)
+TEST(CounterStore, FailuresLeaveTheCounterInMemoryAndOverwriteNothing)
 {
     ProgramState state;
     {
@@ -203,6 +208,170 @@ TEST(CounterStore, ScreenshotFolderIsMadeOnlyWhenNothingOfItsNameExists)
     withFile.EnsureScreenshotFolder();
     EXPECT_FALSE(IsFolder(withFile.ScreenshotFolderPath()));
     EXPECT_EQ(ReadFileBytes(withFile.ScreenshotFolderPath()), "x");
+}
+
+
+// The bytes of a file of size bytes, written sparse: the disk holds only what is written.
+void WriteSparse(const std::wstring& path, const std::string& head, LONGLONG size)
+{
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &done, nullptr);
+    DWORD written = 0;
+    WriteFile(file, head.data(), static_cast<DWORD>(head.size()), &written, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = size;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+}
+
+LONGLONG SizeOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string Head(const std::wstring& path, std::size_t size)
+{
+    std::string bytes(size, '\0');
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+TEST(CounterStore, MillionsOfLinesAreReadAndKeptAndAHugeFileIsLeftAlone)
+{
+    TempDirectory directory;
+    ProgramState state;
+    CounterStore store(directory.Path(), state);
+    // Ten million line ends after the value: read in bounded memory, kept on store.
+    const std::string lines(10'000'000, '\n');
+    WriteBytes(store.CounterFilePath(), SectionLine + KeyEquals + "42" + lines);
+    store.LoadScreenshotCounter();
+    EXPECT_EQ(state.screenshotCount, 42);
+    state.screenshotCount = 43;
+    store.StoreScreenshotCounter();
+    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "43" + lines);
+
+    // Hundreds of megabytes are no counter file: read as none, and never replaced by a short one.
+    constexpr LONGLONG Huge = 300LL << 20;
+    const std::string head = SectionLine + KeyEquals + "9\r\n";
+    WriteSparse(store.CounterFilePath(), head, Huge);
+    store.LoadScreenshotCounter();
+    EXPECT_EQ(state.screenshotCount, 0);
+    state.screenshotCount = 1;
+    store.StoreScreenshotCounter();
+    store.CatchUpWithCounterFile();
+    EXPECT_EQ(state.screenshotCount, 1);
+    EXPECT_EQ(SizeOf(store.CounterFilePath()), Huge);
+    EXPECT_EQ(Head(store.CounterFilePath(), head.size()), head);
+    EXPECT_EQ(EntryCount(directory.Path()), 1);
+}
+
+TEST(CounterStore, AFileLockedAtLoadIsNeverWrittenBackLower)
+{
+    TempDirectory directory;
+    ProgramState state;
+    CounterStore store(directory.Path(), state);
+    WriteBytes(store.CounterFilePath(), SectionLine + KeyEquals + "5\r\n");
+    const HANDLE lock = CreateFileW(store.CounterFilePath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    store.LoadScreenshotCounter();
+    EXPECT_EQ(state.screenshotCount, 0);
+    state.screenshotCount = 1;
+    store.StoreScreenshotCounter();  // while it cannot be read, it is not written
+    CloseHandle(lock);
+    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "5\r\n");
+
+    // Once readable, the next screenshot catches up with it; a lower value in the file changes nothing.
+    store.CatchUpWithCounterFile();
+    EXPECT_EQ(state.screenshotCount, 5);
+    WriteBytes(store.CounterFilePath(), SectionLine + KeyEquals + "2\r\n");
+    store.CatchUpWithCounterFile();
+    EXPECT_EQ(state.screenshotCount, 5);
+}
+
+TEST(CounterStore, AUtf16FileIsReadAndWrittenInUtf16)
+{
+    TempDirectory directory;
+    ProgramState state;
+    CounterStore store(directory.Path(), state);
+    // As Windows' own editors save it: a byte-order mark, then UTF-16 little-endian.
+    const auto utf16 = [](const std::wstring& text) {
+        return "\xFF\xFE"s + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    };
+    WriteBytes(store.CounterFilePath(), utf16(L"[截图次数统计]\r\n次数=17\r\n"));
+    store.LoadScreenshotCounter();
+    EXPECT_EQ(state.screenshotCount, 17);
+    state.screenshotCount = 18;
+    store.StoreScreenshotCounter();
+    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), utf16(L"[截图次数统计]\r\n次数=18\r\n"));
+    // What the system's own profile reader makes of it.
+    wchar_t value[16] = {};
+    GetPrivateProfileStringW(L"截图次数统计", L"次数", L"", value, 16, store.CounterFilePath().c_str());
+    EXPECT_STREQ(value, L"18");
+}
+
+TEST(ReplaceFileBytes, ReplacesOnlyWhenWholeAndLeavesNothingBehind)
+{
+    TempDirectory directory;
+    const std::wstring target = directory.Path() + L"\\shot.bin";
+    WriteBytes(target, "old");
+    EXPECT_TRUE(ReplaceFileBytes(target, std::string_view("new bytes")));
+    EXPECT_EQ(ReadFileBytes(target), "new bytes");
+    EXPECT_EQ(EntryCount(directory.Path()), 1);
+
+    // Held open by another program without sharing: the old file stays, and no temporary one.
+    const HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ReplaceFileBytes(target, std::string_view("lost")));
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(target), "new bytes");
+    EXPECT_EQ(EntryCount(directory.Path()), 1);
+
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(ReplaceFileBytes(target, std::string_view("lost")));
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadFileBytes(target), "new bytes");
+
+    const std::wstring folder = directory.Path() + L"\\folder";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    EXPECT_FALSE(ReplaceFileBytes(folder, std::string_view("lost")));
+    EXPECT_TRUE(IsFolder(folder));
+    EXPECT_FALSE(ReplaceFileBytes(directory.Path() + L"\\missing\\x.bin", std::string_view("lost")));
+    EXPECT_EQ(EntryCount(directory.Path()), 2);
+}
+
+TEST(ReplaceFileBytes, DevicesAreNoFilesAndLongPathsAreFine)
+{
+    TempDirectory directory;
+    for (const wchar_t* device : {L"NUL", L"nul.png", L"CON"}) {
+        SCOPED_TRACE(win::Narrow(device));
+        EXPECT_FALSE(DiskFileSize(directory.Path() + L"\\" + device));
+        EXPECT_FALSE(ReplaceFileBytes(directory.Path() + L"\\" + device, std::string_view("gone")) &&
+                     DiskFileSize(directory.Path() + L"\\" + device) == 4u);
+    }
+    EXPECT_EQ(EntryCount(directory.Path()), 0);
+
+    // A folder of 250 characters: the temporary file's path is longer than MAX_PATH.
+    std::wstring deep = directory.Path();
+    deep += L"\\" + std::wstring(std::max<std::ptrdiff_t>(1, 250 - static_cast<std::ptrdiff_t>(deep.size()) - 1), L'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+    const std::wstring file = deep + L"\\1.png";
+    EXPECT_TRUE(ReplaceFileBytes(file, std::string_view("picture")));
+    EXPECT_EQ(ReadFileBytes(file), "picture");
+    EXPECT_EQ(DiskFileSize(file), 7u);
+    DeleteFileW((L"\\\\?\\" + file).c_str());
+    RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
 }
 
 }  // namespace
