@@ -26,8 +26,18 @@ add_custom_command(
   COMMENT "Drawing the sample picture and the icon")
 add_custom_target(vornelle_art_files DEPENDS ${VORNELLE_ART}/sample_screen.png ${VORNELLE_ART}/vornelle.ico)
 
+# A release sets the real page: cmake --preset release -DVORNELLE_UPDATE_URL=https://...
 set(VORNELLE_UPDATE_URL "https://vornelle.example/update" CACHE STRING "Web page that announces new versions")
+# The shell opens whatever it is given: anything but a web address would start a program or open a file.
+if(NOT VORNELLE_UPDATE_URL MATCHES "^https?://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~%!$&'()*+,;=:@/?#-]*)?$")
+  message(FATAL_ERROR "VORNELLE_UPDATE_URL must be an http or https address, got: ${VORNELLE_UPDATE_URL}")
+endif()
+# Windows refuses to start a program whose manifest version has fewer than four parts.
+if(NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "the project version must have four parts, got: ${PROJECT_VERSION}")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/src/app/build_config.h.in ${CMAKE_BINARY_DIR}/generated/build_config.h @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/src/app/vornelle.manifest.in ${CMAKE_BINARY_DIR}/generated/vornelle.manifest @ONLY)
 
 file(GLOB VORNELLE_WIN_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/win/*.cpp
@@ -43,13 +53,15 @@ target_link_libraries(vornelle_win PUBLIC vornelle_core vornelle_png vornelle_zl
 
 set(VORNELLE_RC ${PROJECT_SOURCE_DIR}/src/app/vornelle.rc)
 set_source_files_properties(${VORNELLE_RC} PROPERTIES
-  OBJECT_DEPENDS "${VORNELLE_ART}/sample_screen.png;${VORNELLE_ART}/vornelle.ico;${PROJECT_SOURCE_DIR}/src/app/vornelle.manifest;${CMAKE_BINARY_DIR}/generated/build_config.h")
+  OBJECT_DEPENDS "${VORNELLE_ART}/sample_screen.png;${VORNELLE_ART}/vornelle.ico;${CMAKE_BINARY_DIR}/generated/vornelle.manifest;${CMAKE_BINARY_DIR}/generated/build_config.h")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${VORNELLE_ART} -I${CMAKE_BINARY_DIR}/generated -I${PROJECT_SOURCE_DIR}/src/app -c 65001")
 
 add_executable(Vornelle WIN32 ${PROJECT_SOURCE_DIR}/src/app/main.cpp ${VORNELLE_RC})
 add_dependencies(Vornelle vornelle_art_files)
 target_link_libraries(Vornelle PRIVATE vornelle_win)
 target_link_options(Vornelle PRIVATE -municode)
+# The released program carries no debug sections or symbols.
+target_link_options(Vornelle PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 set_target_properties(Vornelle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 add_executable(demo_game WIN32 ${PROJECT_SOURCE_DIR}/tests/e2e/demo_game.cpp)

@@ -168,6 +168,8 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (IsWindowEnabled(Handle())) return DefaultHandling(message, TRUE, lParam);
         break;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+    case WM_ACTIVATE: OnActivate(wParam); break;
+    case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
     case win::DibCanvas::FlushMessage: canvas_.Flush(); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: break;
@@ -230,6 +232,45 @@ void OverlayWindow::OnLeftButtonDown(LPARAM lParam)
     ClientToScreen(Handle(), &point);
     ReleaseCapture();
     SendMessageW(Handle(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+void OverlayWindow::OnActivate(WPARAM wParam)
+{
+    // Disabled, the overlay waits for a modal window (the console, or a box or dialog over it): that one takes
+    // the activation, as the window under a dialog hands it to the dialog.
+    if (LOWORD(wParam) != WA_INACTIVE && !IsWindowEnabled(Handle())) {
+        PostMessageW(Handle(), HandOffActivationMessage, 0, 0);
+    }
+}
+
+namespace {
+
+struct ModalWindowSearch {
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK FindModalWindow(HWND window, LPARAM context)
+{
+    auto& search = *reinterpret_cast<ModalWindowSearch*>(context);
+    // Captioned windows only, which leaves out tooltips; a minimised console stays so, the user put it away.
+    const bool captioned = (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+    if (window == search.except || !captioned || !IsWindowVisible(window) || !IsWindowEnabled(window) ||
+        IsIconic(window)) {
+        return TRUE;
+    }
+    search.found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+void OverlayWindow::HandActivationToModalWindow() const
+{
+    if (IsWindowEnabled(Handle()) || GetActiveWindow() != Handle()) return;
+    ModalWindowSearch search{Handle(), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &FindModalWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found) SetForegroundWindow(search.found);
 }
 
 void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const

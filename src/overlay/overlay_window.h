@@ -23,6 +23,8 @@ public:
     static constexpr int SplashTop = -56;
     static constexpr int SplashWidth = 640;
     static constexpr int SplashHeight = 480;
+    // Posted to itself: activation is handed on once the activation under way has finished.
+    static constexpr UINT HandOffActivationMessage = WM_APP + 0x41;
 
     OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program);
     ~OverlayWindow();
@@ -57,6 +59,8 @@ private:
     void OnCommand(int id);
     void OnLeftButtonDown(LPARAM lParam);
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
+    void OnActivate(WPARAM wParam);
+    void HandActivationToModalWindow() const;
     RECT SplashRect() const;
 
     ProgramState& state_;

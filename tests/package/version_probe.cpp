@@ -1,5 +1,5 @@
 // Prints an executable's product name, file version and product version from its version
-// information, one per line, UTF-8.
+// information, one per line, UTF-8, then its application manifest as it is stored.
 #include <windows.h>
 
 #include <cstdio>
@@ -25,6 +25,20 @@ std::wstring Value(const std::vector<char>& data, const wchar_t* name)
     return text;
 }
 
+std::string Manifest(const wchar_t* path)
+{
+    const HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return {};
+    std::string text;
+    if (const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+        const HGLOBAL loaded = LoadResource(module, found);
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        if (bytes) text.assign(static_cast<const char*>(bytes), SizeofResource(module, found));
+    }
+    FreeLibrary(module);
+    return text;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -42,5 +56,6 @@ int wmain(int argc, wchar_t** argv)
                 Utf8(Value(data, L"FileVersion").c_str()).c_str(), unsigned{HIWORD(fixed->dwFileVersionMS)},
                 unsigned{LOWORD(fixed->dwFileVersionMS)}, unsigned{HIWORD(fixed->dwFileVersionLS)},
                 unsigned{LOWORD(fixed->dwFileVersionLS)});
+    std::fputs(Manifest(argv[1]).c_str(), stdout);
     return 0;
 }

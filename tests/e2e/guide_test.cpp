@@ -1,0 +1,86 @@
+// What the user guide tells a user to do, done as it says: the steps that bring back an overlay shrunk to nothing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/menu_model.h"
+#include "driver/console_fixture.h"
+#include "driver/message_boxes.h"
+#include "driver/running_program.h"
+#include "win/text.h"
+
+namespace vornelle::e2e {
+namespace {
+
+struct ChildSearch {
+    std::wstring caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindCaption(HWND child, LPARAM context)
+{
+    auto& search = *reinterpret_cast<ChildSearch*>(context);
+    if (WindowText(child) != search.caption) return TRUE;
+    search.found = child;
+    return FALSE;
+}
+
+std::string Describe(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+class Guide : public LockedVornelle {
+protected:
+    // A control of the console by its caption, at any depth.
+    HWND ConsoleControl(const std::wstring& caption) const
+    {
+        ChildSearch search{caption};
+        EnumChildWindows(Console(), &FindCaption, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    void Click(const std::wstring& caption) const
+    {
+        const HWND control = ConsoleControl(caption);
+        ASSERT_TRUE(control) << "the console has no " << win::Narrow(caption);
+        // Sent from outside: the button's click runs on the program's thread before this returns.
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
+    }
+
+    ::testing::AssertionResult OverlayAt(const RECT& want)
+    {
+        RECT got{};
+        if (WaitUntil([&] { return got = WindowRectOf(Overlay()), EqualRect(&got, &want) != FALSE; }, 3s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the overlay is at " << Describe(got) << ", want " << Describe(want);
+    }
+};
+
+TEST_F(Guide, AnOverlayShrunkToNothingComesBackByFullScreenAndTheFineTuneButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    RunConsoleCommand(Id(CommandId::Windowed));
+    ASSERT_TRUE(OverlayAt(RECT{0, 0, 0, 0})) << "非全屏化窗口 before any 全屏化窗口";
+
+    RunConsoleCommand(Id(CommandId::FullScreen));
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_TRUE(OverlayAt(RECT{0, 0, width, height}));
+    ASSERT_NO_FATAL_FAILURE(Click(L"20像素"));
+    ASSERT_NO_FATAL_FAILURE(Click(L"等比缩放"));
+    ASSERT_NO_FATAL_FAILURE(Click(L"向右移动"));
+    EXPECT_TRUE(OverlayAt(RECT{40, 20, width, height - 20}));
+
+    // As the guide warns: 非全屏化窗口 goes back to the point again.
+    RunConsoleCommand(Id(CommandId::Windowed));
+    EXPECT_TRUE(OverlayAt(RECT{0, 0, 0, 0}));
+    EXPECT_TRUE(Program().Running());
+}
+
+}  // namespace
+}  // namespace vornelle::e2e
