@@ -56,6 +56,7 @@ private:
     void OnTimer(UINT_PTR id);
     void OnCommand(int id);
     void OnLeftButtonDown(LPARAM lParam);
+    void OnWindowPosChanging(WINDOWPOS& position) const;
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     RECT SplashRect() const;
 
