@@ -15,8 +15,8 @@ using Colour = std::uint32_t;
 inline constexpr Colour ColorKey = 0x00FF00;
 inline constexpr Colour Black = 0x000000;
 
-// The retained pattern canvas. Every primitive reaches the retained image and the screen at once
-// and clips silently at the surface's edges.
+// The retained pattern canvas. Every primitive reaches the retained image at once and the screen
+// within one display frame, and clips silently at the surface's edges.
 class PatternSurface {
 public:
     virtual ~PatternSurface() = default;
@@ -28,6 +28,9 @@ public:
     // The end point itself is not drawn.
     virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
     virtual void DrawPoint(int x, int y, Colour colour) = 0;
+    // Whatever has been drawn but not yet shown reaches the screen before this returns. A render
+    // ends with it; a surface that shows each primitive on its own has nothing to do.
+    virtual void FinishDrawing() {}
     virtual int Width() const = 0;
     virtual int Height() const = 0;
 };

@@ -81,6 +81,7 @@ void RenderScanPattern(ScanMode mode, PatternSurface& surface, const ScreenMetri
         DrawDots(surface, screen, pattern.spacing, pattern.dotColour);
         break;
     }
+    surface.FinishDrawing();
 }
 
 void MarkModeOnBothMenus(ModeChecks& checks, ScanMode mode)

@@ -100,7 +100,8 @@ constexpr PenOrder ConsolePenOrder(ScanMode mode)
 }
 
 // Sets the pen, clears the whole surface and draws the mode. The screen size is read while
-// drawing, so the loops count by the screen and the surface clips what lies beyond it.
+// drawing, so the loops count by the screen and the surface clips what lies beyond it. The whole
+// pattern is on the screen when it returns.
 void RenderScanPattern(ScanMode mode, PatternSurface& surface, const ScreenMetrics& screen,
                        PenOrder order = PenOrder::StyleFirst);
 

@@ -102,6 +102,7 @@ void OverlayWindow::HideSplash()
     // Once hidden, the sample picture never shows again.
     if (!splashShown_) return;
     splashShown_ = false;
+    sampleScreen_ = {};
     canvas_.SetOccluder(std::nullopt);
     InvalidateRect(Handle(), nullptr, FALSE);
 }
@@ -170,7 +171,7 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_ACTIVATE: OnActivate(wParam); break;
     case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
-    case win::DibCanvas::FlushMessage: canvas_.Flush(); return 0;
+    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: break;
     }
@@ -271,6 +272,15 @@ void OverlayWindow::HandActivationToModalWindow() const
     ModalWindowSearch search{Handle(), nullptr};
     EnumThreadWindows(GetCurrentThreadId(), &FindModalWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found) SetForegroundWindow(search.found);
+}
+
+// The default handling asks WM_GETMINMAXINFO for the limits, and the system works those out from
+// monitor queries first: four times a tick while attaching. The limits are ours and fixed.
+void OverlayWindow::OnWindowPosChanging(WINDOWPOS& position) const
+{
+    if (position.flags & SWP_NOSIZE) return;
+    position.cx = std::clamp(position.cx, 0, SizeLimit);
+    position.cy = std::clamp(position.cy, 0, SizeLimit);
 }
 
 void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const

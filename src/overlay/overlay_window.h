@@ -58,6 +58,7 @@ private:
     void OnTimer(UINT_PTR id);
     void OnCommand(int id);
     void OnLeftButtonDown(LPARAM lParam);
+    void OnWindowPosChanging(WINDOWPOS& position) const;
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;

@@ -2,24 +2,41 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace vornelle::win {
 namespace {
 
-// DIB pixels are 0x00RRGGBB; colours are 0x00BBGGRR.
-constexpr std::uint32_t ToPixel(Colour colour)
+constexpr std::uint8_t KeyIndex = 0;
+constexpr std::uint8_t BlackIndex = 1;
+constexpr std::size_t PaletteSize = 256;
+
+constexpr RGBQUAD ToQuad(Colour colour)
 {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    return RGBQUAD{static_cast<BYTE>((colour >> 16) & 0xFF), static_cast<BYTE>((colour >> 8) & 0xFF),
+                   static_cast<BYTE>(colour & 0xFF), 0};
 }
 
-constexpr Colour ToColour(std::uint32_t pixel)
+int Distance(Colour a, Colour b)
 {
-    return ToPixel(pixel);
+    int sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        sum += d * d;
+    }
+    return sum;
 }
 
 RECT Normalised(int x1, int y1, int x2, int y2)
 {
     return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+LONGLONG Ticks()
+{
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
 }
 
 }  // namespace
@@ -33,23 +50,39 @@ bool DibCanvas::Create(HWND window, int width, int height)
 {
     ReleaseWindowDc();
     window_ = window;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = std::max(width, 1);
-    info.bmiHeader.biHeight = -std::max(height, 1);  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    unshown_.reset();
+    pointColumn_ = -1;
+    struct PaletteInfo {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[PaletteSize];
+    } info{};
+    info.header.biSize = sizeof(info.header);
+    info.header.biWidth = std::max(width, 1);
+    info.header.biHeight = -std::max(height, 1);  // top-down
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 8;
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = PaletteSize;
+    palette_ = {ColorKey, Black};
+    for (std::size_t i = 0; i < palette_.size(); ++i)
+        info.colours[i] = ToQuad(palette_[i]);
+    lastColour_ = ColorKey;
+    lastIndex_ = KeyIndex;
     void* bits = nullptr;
-    bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bitmap_.reset(
+        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
     memoryDc_.reset(CreateCompatibleDC(nullptr));
     if (!bitmap_ || !memoryDc_ || !bits) return false;
     SelectObject(memoryDc_.get(), bitmap_.get());
-    bits_ = static_cast<std::uint32_t*>(bits);
+    // A new DIB section is zero-filled, which is the key colour's index: the pages stay untouched
+    // until something is drawn on them.
+    bits_ = static_cast<std::uint8_t*>(bits);
+    stride_ = (std::max(width, 1) + 3) & ~3;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    std::fill_n(bits_, static_cast<size_t>(std::max(width, 1)) * static_cast<size_t>(std::max(height, 1)),
-                ToPixel(ColorKey));
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    presentDelayTicks_ = static_cast<LONGLONG>(static_cast<double>(frequency.QuadPart) * PresentDelaySeconds);
     return true;
 }
 
@@ -65,19 +98,21 @@ void DibCanvas::SetPenWidth(int width)
 
 void DibCanvas::ClearRect(int left, int top, int width, int height)
 {
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0 || !bits_) return;
     const int x0 = std::max(left, 0);
     const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(left) + width, width_));
     const int y0 = std::max(top, 0);
     const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(top) + height, height_));
+    if (x0 >= x1 || y0 >= y1) return;
     for (int y = y0; y < y1; ++y)
-        FillSpan(y, x0, x1, ToPixel(ColorKey));
-    Present(RECT{left, top, x1, y1});
+        FillSpan(y, x0, x1, KeyIndex);
+    MarkUnshown(RECT{x0, y0, x1, y1});
+    PresentIfDue();
 }
 
 void DibCanvas::DrawLine(int x1, int y1, int x2, int y2)
 {
-    if (x1 == x2 && y1 == y2) return;
+    if ((x1 == x2 && y1 == y2) || !bits_) return;
     if (x1 == x2 || y1 == y2) {
         DrawStraightLine(x1, y1, x2, y2);
     } else {
@@ -86,29 +121,29 @@ void DibCanvas::DrawLine(int x1, int y1, int x2, int y2)
     RECT area = Normalised(x1, y1, x2, y2);
     area.right += PenThickness();
     area.bottom += PenThickness();
-    Present(area);
+    const RECT image{0, 0, width_, height_};
+    RECT drawn{};
+    if (IntersectRect(&drawn, &image, &area)) MarkUnshown(drawn);
+    PresentIfDue();
 }
 
 void DibCanvas::DrawPoint(int x, int y, Colour colour)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = ToPixel(colour);
-    // A point shows with its column: the previous column is presented when a new one starts.
-    if (pending_ && pending_->left != x) PresentPending();
-    if (pending_) {
-        pending_->top = std::min<LONG>(pending_->top, y);
-        pending_->bottom = std::max<LONG>(pending_->bottom, y + 1);
-    } else {
-        pending_ = RECT{x, y, x + 1, y + 1};
+    Row(y)[x] = IndexOf(colour);
+    // Points show a whole column at a time, so the matrix spreads from left to right.
+    if (x != pointColumn_) {
+        pointColumn_ = x;
+        PresentIfDue();
     }
-    RequestFlush();
+    MarkUnshown(RECT{x, y, x + 1, y + 1});
 }
 
-void DibCanvas::Flush()
+void DibCanvas::FinishDrawing()
 {
-    flushPosted_ = false;
-    PresentPending();
+    PresentUnshown();
     ReleaseWindowDc();
+    pointColumn_ = -1;
 }
 
 void DibCanvas::SetOccluder(std::optional<RECT> occluder)
@@ -118,22 +153,64 @@ void DibCanvas::SetOccluder(std::optional<RECT> occluder)
     occluder_ = occluder;
 }
 
-void DibCanvas::PresentPending()
+// Palette entries are added as colours first occur; once all 256 are taken, a colour gets the
+// nearest one that is not the key colour, so nothing drawn ever turns see-through.
+std::uint8_t DibCanvas::IndexOf(Colour colour)
 {
-    if (!pending_) return;
-    const RECT area = *pending_;
-    pending_.reset();
-    Present(area);
+    colour &= 0xFFFFFF;
+    if (colour == lastColour_) return lastIndex_;
+    std::size_t index = 0;
+    while (index < palette_.size() && palette_[index] != colour)
+        ++index;
+    if (index == palette_.size()) {
+        if (palette_.size() < PaletteSize) {
+            palette_.push_back(colour);
+            const RGBQUAD quad = ToQuad(colour);
+            SetDIBColorTable(memoryDc_.get(), static_cast<UINT>(index), 1, &quad);
+        } else {
+            index = BlackIndex;
+            for (std::size_t i = BlackIndex; i < palette_.size(); ++i)
+                if (Distance(palette_[i], colour) < Distance(palette_[index], colour)) index = i;
+        }
+    }
+    lastColour_ = colour;
+    lastIndex_ = static_cast<std::uint8_t>(index);
+    return lastIndex_;
 }
 
-// One posted message per stretch of drawing, however many primitives it has.
-void DibCanvas::RequestFlush()
+void DibCanvas::MarkUnshown(const RECT& area)
 {
-    if (!flushPosted_ && window_) flushPosted_ = PostMessageW(window_, FlushMessage, 0, 0) != FALSE;
+    if (!unshown_) {
+        unshown_ = area;
+        unshownSince_ = Ticks();
+        return;
+    }
+    RECT& u = *unshown_;
+    u.left = std::min(u.left, area.left);
+    u.top = std::min(u.top, area.top);
+    u.right = std::max(u.right, area.right);
+    u.bottom = std::max(u.bottom, area.bottom);
 }
 
-// Getting a window DC costs more than a small copy under Wine, so one is kept from the first
-// present until the posted flush.
+void DibCanvas::PresentIfDue()
+{
+    if (unshown_ && Ticks() - unshownSince_ >= presentDelayTicks_) PresentUnshown();
+}
+
+void DibCanvas::PresentUnshown()
+{
+    if (!unshown_) return;
+    const RECT area = *unshown_;
+    unshown_.reset();
+    if (!window_) return;
+    HDC dc = WindowDcForPresent();
+    if (!dc) return;
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memoryDc_.get(), area.left,
+           area.top, SRCCOPY);
+    ++presents_;
+}
+
+// Getting a window DC costs more than a small copy under Wine, so one is kept while drawing goes on.
 HDC DibCanvas::WindowDcForPresent()
 {
     // A DC the system took back when its window went away now belongs to nobody we know.
@@ -142,7 +219,6 @@ HDC DibCanvas::WindowDcForPresent()
     windowDc_ = GetDC(window_);
     if (!windowDc_) return nullptr;
     if (occluder_) ExcludeClipRect(windowDc_, occluder_->left, occluder_->top, occluder_->right, occluder_->bottom);
-    RequestFlush();
     return windowDc_;
 }
 
@@ -157,42 +233,31 @@ void DibCanvas::PaintTo(HDC dc, const RECT& area) const
 {
     RECT image{0, 0, width_, height_};
     RECT visible{};
-    if (!IntersectRect(&visible, &image, &area)) return;
+    if (!memoryDc_ || !IntersectRect(&visible, &image, &area)) return;
     BitBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top, memoryDc_.get(),
            visible.left, visible.top, SRCCOPY);
 }
 
 Colour DibCanvas::PixelAt(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return ColorKey;
-    return ToColour(bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !bits_) return ColorKey;
+    const std::uint8_t index = Row(y)[x];
+    return index < palette_.size() ? palette_[index] : Black;
 }
 
-void DibCanvas::Present(RECT area)
-{
-    RECT image{0, 0, width_, height_};
-    RECT visible{};
-    if (!window_ || !IntersectRect(&visible, &image, &area)) return;
-    HDC dc = WindowDcForPresent();
-    if (!dc) return;
-    BitBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top, memoryDc_.get(),
-           visible.left, visible.top, SRCCOPY);
-    ++presents_;
-}
-
-void DibCanvas::FillSpan(int y, int x0, int x1, std::uint32_t pixel)
+void DibCanvas::FillSpan(int y, int x0, int x1, std::uint8_t index)
 {
     if (y < 0 || y >= height_) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width_);
     if (x0 >= x1) return;
-    std::fill(bits_ + static_cast<size_t>(y) * width_ + x0, bits_ + static_cast<size_t>(y) * width_ + x1, pixel);
+    std::memset(Row(y) + x0, index, static_cast<std::size_t>(x1 - x0));
 }
 
-void DibCanvas::SetPixelClipped(int x, int y, std::uint32_t pixel)
+void DibCanvas::SetPixelClipped(int x, int y, std::uint8_t index)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = pixel;
+    Row(y)[x] = index;
 }
 
 bool DibCanvas::DotVisible(int index) const
@@ -203,18 +268,17 @@ bool DibCanvas::DotVisible(int index) const
 // A thick pen covers the line's own row (or column) and the ones after it.
 void DibCanvas::DrawStraightLine(int x1, int y1, int x2, int y2)
 {
-    const std::uint32_t black = ToPixel(Black);
     const int thickness = PenThickness();
     if (y1 == y2) {
         const int from = x1 < x2 ? x1 : x2 + 1;
         const int to = x1 < x2 ? x2 : x1 + 1;
         for (int row = y1; row < y1 + thickness; ++row) {
             if (penStyle_ == PenStyle::Solid) {
-                FillSpan(row, from, to, black);
+                FillSpan(row, from, to, BlackIndex);
                 continue;
             }
             for (int x = from; x < to; ++x)
-                if (DotVisible(std::abs(x - x1))) SetPixelClipped(x, row, black);
+                if (DotVisible(std::abs(x - x1))) SetPixelClipped(x, row, BlackIndex);
         }
         return;
     }
@@ -223,13 +287,12 @@ void DibCanvas::DrawStraightLine(int x1, int y1, int x2, int y2)
     for (int column = x1; column < x1 + thickness; ++column) {
         if (column < 0 || column >= width_) continue;
         for (int y = from; y < to; ++y)
-            if (DotVisible(std::abs(y - y1))) bits_[static_cast<size_t>(y) * width_ + column] = black;
+            if (DotVisible(std::abs(y - y1))) Row(y)[column] = BlackIndex;
     }
 }
 
 void DibCanvas::DrawSlantedLine(int x1, int y1, int x2, int y2)
 {
-    const std::uint32_t black = ToPixel(Black);
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1;
@@ -240,7 +303,7 @@ void DibCanvas::DrawSlantedLine(int x1, int y1, int x2, int y2)
     for (int index = 0; x != x2 || y != y2; ++index) {
         if (DotVisible(index))
             for (int t = 0; t < PenThickness(); ++t)
-                SetPixelClipped(x + (dx < -dy ? t : 0), y + (dx < -dy ? 0 : t), black);
+                SetPixelClipped(x + (dx < -dy ? t : 0), y + (dx < -dy ? 0 : t), BlackIndex);
         const int doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;

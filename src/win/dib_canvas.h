@@ -1,12 +1,16 @@
-// The retained pattern canvas: a 32-bit DIB section the size of the screen. Every primitive lands
-// in the image and is copied to the window at once, so a pattern builds up visibly; repaints copy
-// from the image.
+// The retained pattern canvas: an 8-bit palette DIB section the size of the screen (the patterns
+// use two colours, so a byte a pixel is plenty and a quarter of a 32-bit image). Every primitive
+// lands in the image at once; what has been drawn but not yet shown goes to the window every few
+// milliseconds while drawing goes on, and the rest when the drawing finishes. Repaints copy from
+// the image.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/ports.h"
 #include "win/handles.h"
@@ -15,8 +19,9 @@ namespace vornelle::win {
 
 class DibCanvas final : public PatternSurface {
 public:
-    // Message the canvas posts to its window when points are waiting to be shown.
-    static constexpr UINT FlushMessage = WM_APP + 0x40;
+    // Nothing drawn waits longer than this for the window, far under one frame of a 60 Hz display;
+    // one copy per primitive would cost more than the drawing under Wine.
+    static constexpr double PresentDelaySeconds = 0.003;
 
     DibCanvas() = default;
     ~DibCanvas() override;
@@ -31,12 +36,10 @@ public:
     void ClearRect(int left, int top, int width, int height) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
     void DrawPoint(int x, int y, Colour colour) override;
+    // Shows what is still waiting and gives back the window's DC, which is kept while drawing.
+    void FinishDrawing() override;
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-
-    // Points reach the window a column at a time; this shows the column still waiting. It also
-    // gives back the window's DC, which the canvas keeps between presents until the loop runs again.
-    void Flush();
 
     // Copies the image into a client-area DC (painting); the part beyond the image is left alone.
     void PaintTo(HDC dc, const RECT& area) const;
@@ -47,17 +50,20 @@ public:
     // Image pixels in the 0x00BBGGRR layout; (0,0) is the top-left corner.
     Colour PixelAt(int x, int y) const;
 
-    // How many copies to the window were made, for measuring.
+    // For measuring: copies to the window made so far, and the bytes the image holds.
     std::uint64_t PresentCount() const { return presents_; }
+    std::size_t ImageBytes() const { return static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_); }
 
 private:
-    void Present(RECT area);
-    void PresentPending();
+    std::uint8_t* Row(int y) const { return bits_ + static_cast<std::ptrdiff_t>(y) * stride_; }
+    std::uint8_t IndexOf(Colour colour);
+    void MarkUnshown(const RECT& area);
+    void PresentIfDue();
+    void PresentUnshown();
     HDC WindowDcForPresent();
     void ReleaseWindowDc();
-    void RequestFlush();
-    void FillSpan(int y, int x0, int x1, std::uint32_t pixel);
-    void SetPixelClipped(int x, int y, std::uint32_t pixel);
+    void FillSpan(int y, int x0, int x1, std::uint8_t index);
+    void SetPixelClipped(int x, int y, std::uint8_t index);
     void DrawStraightLine(int x1, int y1, int x2, int y2);
     void DrawSlantedLine(int x1, int y1, int x2, int y2);
     bool DotVisible(int index) const;
@@ -67,15 +73,23 @@ private:
     // Declared before the DC so that the DC, which holds it selected, goes first.
     UniqueBitmap bitmap_;
     UniqueDc memoryDc_;
-    std::uint32_t* bits_ = nullptr;
+    std::uint8_t* bits_ = nullptr;
+    int stride_ = 0;
     int width_ = 0;
     int height_ = 0;
+    // Colour of each palette index in use: the key colour is 0 (a new image is all zeros), black 1.
+    std::vector<Colour> palette_;
+    Colour lastColour_ = ColorKey;
+    std::uint8_t lastIndex_ = 0;
     PenStyle penStyle_ = PenStyle::Solid;
     int penWidth_ = 1;
     std::optional<RECT> occluder_;
-    std::optional<RECT> pending_;
+    // The part of the image the window has not been given yet, and since when it has waited.
+    std::optional<RECT> unshown_;
+    LONGLONG unshownSince_ = 0;
+    LONGLONG presentDelayTicks_ = 0;
+    int pointColumn_ = -1;
     HDC windowDc_ = nullptr;
-    bool flushPosted_ = false;
     std::uint64_t presents_ = 0;
 };
 

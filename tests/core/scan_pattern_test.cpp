@@ -167,6 +167,20 @@ TEST(RenderScanPattern, ScreenSmallerThanTheSpacingOnlyClears)
     EXPECT_EQ(surface.Ops(), (std::vector{StyleOp(PenStyle::Solid), WidthOp(0), ClearOp(0, 0, 1920, 1080)}));
 }
 
+// The surface may hold back what it has drawn for a moment; the render must hand it over last.
+TEST(RenderScanPattern, EveryRenderEndsByShowingWhatItDrew)
+{
+    for (int index = 0; index < ScanModeCount; ++index) {
+        for (const auto& [width, height] : {std::pair{64, 48}, std::pair{1, 1}}) {
+            RecordingSurface surface(64, 48);
+            FakeScreen screen(width, height);
+            RenderScanPattern(static_cast<ScanMode>(index), surface, screen);
+            EXPECT_EQ(surface.finishes, 1) << index << " at " << width;
+            EXPECT_EQ(surface.opsBeforeFinish, surface.Ops().size()) << index << " at " << width;
+        }
+    }
+}
+
 TEST(RenderScanPattern, ScreenLargerThanTheSurfaceCountsByTheScreenAndClearsTheSurface)
 {
     RecordingSurface surface(100, 50, true);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "win/dib_canvas.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/scan_pattern.h"
+#include "win/handles.h"
 #include "win/test_window.h"
 
 namespace vornelle::win {
@@ -18,12 +24,14 @@ TEST(DibCanvas, StartsAsKeyColourAndKeepsEveryPrimitive)
     canvas.DrawLine(0, 4, 64, 4);
     canvas.DrawLine(10, 0, 10, 48);
     canvas.DrawPoint(20, 20, 0x0000FF);
-    canvas.Flush();
+    canvas.FinishDrawing();
 
-    for (int x = 0; x < 64; ++x) EXPECT_EQ(canvas.PixelAt(x, 4), Black) << x;
+    for (int x = 0; x < 64; ++x)
+        EXPECT_EQ(canvas.PixelAt(x, 4), Black) << x;
     EXPECT_EQ(canvas.PixelAt(0, 3), ColorKey);
     EXPECT_EQ(canvas.PixelAt(0, 5), ColorKey);
-    for (int y = 0; y < 48; ++y) EXPECT_EQ(canvas.PixelAt(10, y), Black) << y;
+    for (int y = 0; y < 48; ++y)
+        EXPECT_EQ(canvas.PixelAt(10, y), Black) << y;
     EXPECT_EQ(canvas.PixelAt(20, 20), 0x0000FFu);
     EXPECT_EQ(canvas.PixelAt(21, 20), ColorKey);
 }
@@ -60,34 +68,184 @@ TEST(DibCanvas, TwoPixelPenCoversTheFollowingRowAndColumn)
     EXPECT_EQ(canvas.PixelAt(11, 0), ColorKey);
 }
 
-TEST(DibCanvas, PrimitivesReachTheWindowAtOnce)
+TEST(DibCanvas, PointColoursBeyondThePaletteNeverTurnSeeThrough)
 {
-    TestWindow window(40, 40);
+    TestWindow window(16, 16);
     DibCanvas canvas;
-    ASSERT_TRUE(canvas.Create(window.Handle(), 40, 40));
-    canvas.ClearRect(0, 0, 40, 40);
-    canvas.SetPenWidth(0);
-    canvas.DrawLine(0, 6, 40, 6);
-    EXPECT_EQ(window.WindowPixel(3, 6), RGB(0, 0, 0));
-    EXPECT_EQ(window.WindowPixel(3, 7), RGB(0, 255, 0));
+    ASSERT_TRUE(canvas.Create(window.Handle(), 16, 16));
+    EXPECT_EQ(canvas.ImageBytes(), 16u * 16u);
+    // Key and black come with the image; 254 more colours get entries of their own.
+    for (Colour c = 1; c <= 254; ++c)
+        canvas.DrawPoint(static_cast<int>(c % 16), static_cast<int>(c / 16), c << 16);
+    EXPECT_EQ(canvas.PixelAt(1, 0), 1u << 16);
+    EXPECT_EQ(canvas.PixelAt(14, 15), 254u << 16);
+    // The next one takes the nearest colour that is not the key, even when the key is nearer.
+    canvas.DrawPoint(15, 15, 0x00FE00);
+    EXPECT_NE(canvas.PixelAt(15, 15), ColorKey);
+    canvas.DrawPoint(15, 15, 0xFD0101);
+    EXPECT_EQ(canvas.PixelAt(15, 15), 0xFD0000u);
+    canvas.FinishDrawing();
+    EXPECT_EQ(window.WindowPixel(1, 0), RGB(0, 0, 1));
+}
 
-    // Points show a column at a time: the first column appears once the second one starts.
-    const auto before = canvas.PresentCount();
-    canvas.DrawPoint(2, 20, Black);
-    canvas.DrawPoint(2, 22, Black);
-    EXPECT_EQ(canvas.PresentCount(), before);
-    EXPECT_EQ(window.WindowPixel(2, 22), RGB(0, 255, 0));
-    canvas.DrawPoint(4, 20, Black);
-    EXPECT_EQ(canvas.PresentCount(), before + 1);
-    EXPECT_EQ(window.WindowPixel(2, 22), RGB(0, 0, 0));
-    EXPECT_EQ(window.WindowPixel(4, 20), RGB(0, 255, 0));
-    window.PumpMessages(&canvas);  // the posted flush shows the last column
-    EXPECT_EQ(window.WindowPixel(4, 20), RGB(0, 0, 0));
+// The screen size of the test: the window's client area.
+class FixedScreen final : public ScreenMetrics {
+public:
+    FixedScreen(int width, int height) : width_(width), height_(height) {}
+    int ScreenWidth() const override { return width_; }
+    int ScreenHeight() const override { return height_; }
 
-    // And the display shows what the window was given.
-    EXPECT_EQ(window.ScreenPixel(3, 6), RGB(0, 0, 0));
-    EXPECT_EQ(window.ScreenPixel(3, 7), RGB(0, 255, 0));
-    EXPECT_EQ(window.ScreenPixel(2, 22), RGB(0, 0, 0));
+private:
+    int width_;
+    int height_;
+};
+
+// Every pixel that the window holds against the canvas's image: the count that differ.
+int PixelsNotShown(const TestWindow& window, const DibCanvas& canvas)
+{
+    const int width = canvas.Width();
+    const int height = canvas.Height();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap copy(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueDc memory(CreateCompatibleDC(nullptr));
+    if (!copy || !memory) return -1;
+    {
+        SelectScope select(memory.get(), copy.get());
+        WindowDc dc(window.Handle());
+        BitBlt(memory.get(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
+    }
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[y * width + x] & 0xFFFFFF;
+            const Colour shown = ((p & 0xFF) << 16) | (p & 0xFF00) | (p >> 16);
+            if (shown != canvas.PixelAt(x, y)) ++differ;
+        }
+    return differ;
+}
+
+TEST(DibCanvas, EveryPatternIsOnTheWindowWhenTheRenderReturns)
+{
+    TestWindow window(96, 64);
+    DibCanvas canvas;
+    ASSERT_TRUE(canvas.Create(window.Handle(), 96, 64));
+    const FixedScreen screen(96, 64);
+    for (int index = 0; index < ScanModeCount; ++index) {
+        RenderScanPattern(static_cast<ScanMode>(index), canvas, screen);
+        // Nothing is left for a message to show later.
+        MSG waiting{};
+        EXPECT_FALSE(PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE)) << index;
+        EXPECT_EQ(PixelsNotShown(window, canvas), 0) << "mode " << index;
+    }
+    // The display shows what the window was given: the dot matrix of the last render.
+    EXPECT_EQ(window.ScreenPixel(2, 2), RGB(0, 0, 0));
+    EXPECT_EQ(window.ScreenPixel(3, 2), RGB(0, 255, 0));
+    EXPECT_EQ(window.ScreenPixel(94, 62), RGB(0, 0, 0));
+}
+
+// One row of the client area as the display shows it, 0x00RRGGBB.
+std::vector<std::uint32_t> ScreenRow(const TestWindow& window, int y, int width)
+{
+    window.ScreenPixel(0, y);  // lets the display take up what the window was given
+    POINT origin{0, y};
+    ClientToScreen(window.Handle(), &origin);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap copy(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueDc memory(CreateCompatibleDC(nullptr));
+    if (!copy || !memory) return {};
+    SelectScope select(memory.get(), copy.get());
+    WindowDc screen(nullptr);
+    BitBlt(memory.get(), 0, 0, width, 1, screen.get(), origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> row(pixels, pixels + width);
+    for (auto& p : row)
+        p &= 0xFFFFFF;
+    return row;
+}
+
+// A screen whose height query, made once per column of the dot matrix, takes a millisecond, as a
+// slow system call would, so the render lasts long enough for the display to follow it. Before
+// one column in the middle it waits for the display to show the columns drawn well before.
+class SlowScreen final : public ScreenMetrics {
+public:
+    SlowScreen(const TestWindow& window, int width, int height, int watchColumn)
+        : window_(window), width_(width), height_(height), watchColumn_(watchColumn)
+    {
+    }
+    int ScreenWidth() const override { return width_; }
+    int ScreenHeight() const override
+    {
+        ++column_;
+        const double until = Seconds() + 0.001;
+        while (Seconds() < until) {
+        }
+        if (column_ == watchColumn_) Watch();
+        return height_;
+    }
+
+    // x of the rightmost dot on row 2 that the display showed while column watchColumn was due.
+    mutable int seenUpTo = -1;
+
+private:
+    static double Seconds()
+    {
+        LARGE_INTEGER frequency{};
+        LARGE_INTEGER now{};
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&now);
+        return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+    }
+    void Watch() const
+    {
+        // Columns drawn more than a few milliseconds ago have been handed to the window; the
+        // display takes them up at its own pace.
+        const int expected = 2 * (watchColumn_ - 6);
+        std::vector<std::uint32_t> row;
+        for (int wait = 0; wait < 100; ++wait) {
+            row = ScreenRow(window_, 2, width_);
+            if (row.size() > static_cast<std::size_t>(expected) && row[expected] == 0) break;
+        }
+        for (int x = 0; x < static_cast<int>(row.size()); ++x)
+            if (row[x] == 0) seenUpTo = x;
+    }
+
+    const TestWindow& window_;
+    int width_;
+    int height_;
+    int watchColumn_;
+    mutable int column_ = 0;
+};
+
+TEST(DibCanvas, DotsReachTheScreenColumnByColumnWhileTheyAreDrawn)
+{
+    TestWindow window(240, 40);
+    DibCanvas canvas;
+    ASSERT_TRUE(canvas.Create(window.Handle(), 240, 40));
+    canvas.ClearRect(0, 0, 240, 40);
+    canvas.FinishDrawing();
+    ASSERT_EQ(window.ScreenPixel(2, 2), RGB(0, 255, 0));
+
+    const SlowScreen screen(window, 240, 40, 60);
+    RenderScanPattern(ScanMode::CrtDots, canvas, screen);
+    // Half way through, the display already showed the left part of the matrix and nothing of
+    // the columns still to come.
+    EXPECT_GE(screen.seenUpTo, 2 * (60 - 6));
+    EXPECT_LT(screen.seenUpTo, 2 * 60);
+    EXPECT_EQ(window.ScreenPixel(238, 38), RGB(0, 0, 0));
 }
 
 }  // namespace

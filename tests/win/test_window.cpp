@@ -69,11 +69,10 @@ COLORREF TestWindow::WindowPixel(int x, int y) const
     return colour;
 }
 
-void TestWindow::PumpMessages(DibCanvas* canvas)
+void TestWindow::PumpMessages()
 {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == DibCanvas::FlushMessage && canvas) canvas->Flush();
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -21,8 +21,8 @@ public:
     COLORREF ScreenPixel(int x, int y) const;
     // The colour the window itself holds at a client point.
     COLORREF WindowPixel(int x, int y) const;
-    // Handles everything waiting; a canvas flush request is passed to the canvas given.
-    void PumpMessages(DibCanvas* canvas = nullptr);
+    // Handles everything waiting.
+    void PumpMessages();
 
 private:
     HWND window_ = nullptr;

@@ -40,6 +40,12 @@ public:
     void ClearRect(int left, int top, int width, int height) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
     void DrawPoint(int x, int y, Colour colour) override;
+    // Kept out of Ops(): counts the calls and remembers how many primitives preceded the last one.
+    void FinishDrawing() override
+    {
+        ++finishes;
+        opsBeforeFinish = ops_.size();
+    }
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
@@ -47,6 +53,9 @@ public:
     std::vector<SurfaceOp> OpsOf(OpKind kind) const;
     std::size_t Count(OpKind kind) const;
     void ClearLog() { ops_.clear(); }
+
+    int finishes = 0;
+    std::size_t opsBeforeFinish = 0;
 
     Colour PixelAt(int x, int y) const;
     const std::vector<Colour>& Pixels() const { return pixels_; }
