@@ -31,7 +31,8 @@ OverlayWindow::OverlayWindow(ProgramState& state, ModeChecks& checks, win::Messa
 
 OverlayWindow::~OverlayWindow()
 {
-    if (Handle()) loop_.RemoveKeyTarget(Handle());
+    // Destroyed here, while the members that WM_DESTROY tidies up still exist.
+    Destroy();
 }
 
 bool OverlayWindow::Create()
@@ -142,7 +143,7 @@ RECT OverlayWindow::SplashRect() const
     return RECT{SplashLeft, SplashTop, SplashLeft + SplashWidth, SplashTop + SplashHeight};
 }
 
-LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND: return 1;
@@ -169,7 +170,10 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case win::DibCanvas::FlushMessage: canvas_.Flush(); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+        loop_.RemoveKeyTarget(Handle());
+        PostQuitMessage(0);
+        return 0;
     default: break;
     }
     return DefaultHandling(message, wParam, lParam);

@@ -46,7 +46,8 @@ public:
     void HideSplash() override;
     void ModeChecksChanged() override;
 
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    // May throw: the window procedure of the base catches what escapes.
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     void OverlayCreated();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture/counter_store.h"
+#include "console/console_modal.h"
 #include "console/console_window.h"
 #include "console/dpi.h"
 #include "core/strength.h"
