@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "build_config.h"
-#include "core/image_check.h"
+#include "core/image_format.h"
 #include "core/messages.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
@@ -107,33 +107,13 @@ void App::ModeMarksChanged()
     console_.ShowModeMarks();
 }
 
-namespace {
-
-struct FormatExtension {
-    ImageFormat format;
-    std::wstring_view extension;
-};
-
-constexpr FormatExtension ScreenshotExtensions[] = {
-    {ImageFormat::Bmp, L".bmp"}, {ImageFormat::Jpeg, L".jpg"}, {ImageFormat::Gif, L".gif"},
-    {ImageFormat::Tiff, L".tif"}, {ImageFormat::Png, L".png"},
-};
-
-std::wstring_view ExtensionOf(ImageFormat format)
-{
-    for (const FormatExtension& entry : ScreenshotExtensions)
-        if (entry.format == format) return entry.extension;
-    return L".bmp";
-}
-
-}  // namespace
-
-void App::SaveScreenshot(int format)
+void App::SaveScreenshot(ImageFormat format)
 {
     if (!console_.IsOpen()) return;
     const capture::ScreenshotWindows windows{console_.Handle(), console_.Geometry(), overlay_.Handle(),
                                              overlay_.Geometry()};
-    screenshots_.SaveScreenshot(windows, {format, ExtensionOf(NormaliseImageFormat(format))});
+    const std::wstring extension = win::Widen(FormatDefOf(format).extension);
+    screenshots_.SaveScreenshot(windows, {format, extension});
 }
 
 void App::ClearScreenshotCount() { screenshots_.ClearScreenshotCount(); }

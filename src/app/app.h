@@ -27,7 +27,7 @@ public:
     void ShowUpdatePage() override;
     void OpenConsole() override;
     void ModeMarksChanged() override;
-    void SaveScreenshot(int format) override;
+    void SaveScreenshot(ImageFormat format) override;
     void ClearScreenshotCount() override;
     void OpenScreenshotFolder() override;
 

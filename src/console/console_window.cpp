@@ -7,7 +7,7 @@
 
 #include "console/dpi.h"
 #include "core/geometry.h"
-#include "core/image_check.h"
+#include "core/image_format.h"
 #include "core/strength.h"
 #include "win/message_box.h"
 #include "win/text.h"
@@ -239,6 +239,10 @@ void ConsoleWindow::OnMenuCommand(int id)
         EnterCrtMode(commands_);
         return;
     }
+    if (const auto format = FormatOfCommand(id)) {
+        links_.program.SaveScreenshot(*format);
+        return;
+    }
     switch (static_cast<CommandId>(id)) {
         case CommandId::CloseProgram: links_.program.ExitProgram(); break;
         case CommandId::ShowHelp: links_.program.ShowHelp(); break;
@@ -247,10 +251,6 @@ void ConsoleWindow::OnMenuCommand(int id)
         case CommandId::FullScreen: FullScreenCommand(commands_); break;
         case CommandId::Windowed: WindowedCommand(commands_); break;
         case CommandId::OpenScreenshotFolder: links_.program.OpenScreenshotFolder(); break;
-        case CommandId::ScreenshotBmp: links_.program.SaveScreenshot(static_cast<int>(ImageFormat::Bmp)); break;
-        case CommandId::ScreenshotJpeg: links_.program.SaveScreenshot(static_cast<int>(ImageFormat::Jpeg)); break;
-        case CommandId::ScreenshotGif: links_.program.SaveScreenshot(static_cast<int>(ImageFormat::Gif)); break;
-        case CommandId::ScreenshotPng: links_.program.SaveScreenshot(static_cast<int>(ImageFormat::Png)); break;
         case CommandId::ClearScreenshotCount: links_.program.ClearScreenshotCount(); break;
         default:
             // The format hint is grayed and does nothing; IDOK and IDCANCEL from the keyboard do nothing.
