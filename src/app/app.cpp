@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "app/resource_ids.h"
 #include "build_config.h"
 #include "core/image_format.h"
 #include "core/messages.h"
@@ -41,7 +42,7 @@ std::wstring ProgramDirectory()
 
 App::App()
     : programDirectory_(ProgramDirectory()),
-      overlay_(state_, checks_, loop_, *this),
+      overlay_(state_, checks_, loop_, *this, {IDI_PROGRAM, IDR_SAMPLE_SCREEN}),
       counter_(programDirectory_, state_),
       console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_}),
       screenshots_(gdiPlus_, state_, counter_, loop_)

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "capture/counter_store.h"
 #include "console/console_controls.h"
 #include "console/console_layout.h"
 #include "console/trackbar_position.h"
@@ -14,6 +13,7 @@
 #include "core/menu_model.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
+#include "core/screenshot_storage.h"
 #include "win/handles.h"
 #include "win/menu_bar.h"
 #include "win/message_loop.h"
@@ -31,7 +31,7 @@ struct ConsoleLinks {
     WindowGeometry& overlayGeometry;
     OverlayAlpha& overlayAlpha;
     PatternContext& overlayPatterns;
-    capture::CounterStore& counter;
+    ScreenshotStorage& counter;
 };
 
 class ConsoleWindow final : public win::BaseWindow<ConsoleWindow>, public ConsoleView {

@@ -16,6 +16,12 @@
 
 namespace vornelle::overlay {
 
+// The executable's resources the overlay shows, as the program numbers them; 0 is none.
+struct OverlayResources {
+    int icon = 0;
+    int sampleScreen = 0;
+};
+
 class OverlayWindow final : public win::BaseWindow<OverlayWindow>, public OverlayControls, public OverlayAlpha {
 public:
     static constexpr wchar_t ClassName[] = L"VornelleOverlay";
@@ -24,7 +30,8 @@ public:
     static constexpr int SplashWidth = 640;
     static constexpr int SplashHeight = 480;
 
-    OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program);
+    OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program,
+                  OverlayResources resources = {});
     ~OverlayWindow();
 
     // Creates the window centred on the primary screen, prepares it and shows it.
@@ -64,6 +71,7 @@ private:
     ModeChecks& checks_;
     win::MessageLoop& loop_;
     ProgramCommands& program_;
+    OverlayResources resources_;
 
     win::Win32WindowGeometry geometry_;
     win::WindowTimers timers_;
