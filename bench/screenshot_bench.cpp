@@ -24,10 +24,11 @@ constexpr int Height = 1080;
 
 struct ImageKind {
     const char* name;
-    int imageFormat;
+    ImageFormat imageFormat;
     const wchar_t* extension;
 };
-constexpr std::array<ImageKind, 3> Formats{{{"PNG", 5, L"png"}, {"BMP", 1, L"bmp"}, {"JPEG", 2, L"jpg"}}};
+constexpr std::array<ImageKind, 3> Formats{
+    {{"PNG", ImageFormat::Png, L"png"}, {"BMP", ImageFormat::Bmp, L"bmp"}, {"JPEG", ImageFormat::Jpeg, L"jpg"}}};
 
 win::UniqueBitmap CopyOfScreen(const RECT& area)
 {

@@ -6,8 +6,9 @@
 
 #include <cstdlib>
 
+#include "app/resource_ids.h"
 #include "build_config.h"
-#include "core/image_check.h"
+#include "core/image_format.h"
 #include "core/messages.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
@@ -40,7 +41,7 @@ std::wstring ProgramDirectory()
 
 App::App()
     : programDirectory_(ProgramDirectory()),
-      overlay_(state_, checks_, loop_, *this),
+      overlay_(state_, checks_, loop_, *this, {IDI_PROGRAM, IDR_SAMPLE_SCREEN}),
       counter_(programDirectory_, state_),
       console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_}),
       screenshots_(gdiPlus_, state_, counter_, loop_)
@@ -113,33 +114,13 @@ void App::ModeMarksChanged()
     console_.ShowModeMarks();
 }
 
-namespace {
-
-struct FormatExtension {
-    ImageFormat format;
-    std::wstring_view extension;
-};
-
-constexpr FormatExtension ScreenshotExtensions[] = {
-    {ImageFormat::Bmp, L".bmp"},  {ImageFormat::Jpeg, L".jpg"}, {ImageFormat::Gif, L".gif"},
-    {ImageFormat::Tiff, L".tif"}, {ImageFormat::Png, L".png"},
-};
-
-std::wstring_view ExtensionOf(ImageFormat format)
-{
-    for (const FormatExtension& entry : ScreenshotExtensions)
-        if (entry.format == format) return entry.extension;
-    return L".bmp";
-}
-
-}  // namespace
-
-void App::SaveScreenshot(int format)
+void App::SaveScreenshot(ImageFormat format)
 {
     if (!console_.IsOpen()) return;
     const capture::ScreenshotWindows windows{console_.Handle(), console_.Geometry(), overlay_.Handle(),
                                              overlay_.Geometry()};
-    screenshots_.SaveScreenshot(windows, {format, ExtensionOf(NormaliseImageFormat(format))});
+    const std::wstring extension = win::Widen(FormatDefOf(format).extension);
+    screenshots_.SaveScreenshot(windows, {format, extension});
 }
 
 void App::ClearScreenshotCount()

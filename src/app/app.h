@@ -7,6 +7,7 @@
 #include "capture/counter_store.h"
 #include "capture/gdiplus.h"
 #include "capture/screenshots.h"
+#include "console/console_modal.h"
 #include "console/console_window.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
@@ -26,7 +27,7 @@ public:
     void ShowUpdatePage() override;
     void OpenConsole() override;
     void ModeMarksChanged() override;
-    void SaveScreenshot(int format) override;
+    void SaveScreenshot(ImageFormat format) override;
     void ClearScreenshotCount() override;
     void OpenScreenshotFolder() override;
 

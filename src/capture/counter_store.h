@@ -10,10 +10,11 @@
 
 #include "core/counter_file.h"
 #include "core/program_state.h"
+#include "core/screenshot_storage.h"
 
 namespace vornelle::capture {
 
-class CounterStore {
+class CounterStore final : public ScreenshotStorage {
 public:
     // directory has no trailing backslash; a drive alone ("D:") is fine.
     CounterStore(std::wstring directory, ProgramState& state);

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <array>
 
 #include "core/image_check.h"
@@ -10,19 +11,12 @@
 namespace vornelle::capture {
 namespace {
 
-// The built-in encoders differ only in the last byte of the first group.
-constexpr CLSID EncoderClsid(unsigned char last)
+CLSID ClsidOf(const EncoderId& id)
 {
-    return CLSID{0x557CF400u | last, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    CLSID clsid{id.data1, id.data2, id.data3, {}};
+    std::copy(id.data4.begin(), id.data4.end(), clsid.Data4);
+    return clsid;
 }
-
-constexpr std::array<CLSID, 5> EncoderTable{
-    EncoderClsid(0x00),  // BMP
-    EncoderClsid(0x01),  // JPEG
-    EncoderClsid(0x02),  // GIF
-    EncoderClsid(0x05),  // TIFF
-    EncoderClsid(0x06),  // PNG
-};
 
 struct ReleaseUnknown {
     void operator()(IUnknown* object) const noexcept
@@ -160,9 +154,10 @@ win::UniqueBitmap Rescaled(win::UniqueBitmap picture, int width, int height)
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBitmap(const GdiPlus& gdiPlus, HBITMAP bitmap, int format)
+std::vector<std::uint8_t> EncodeBitmap(const GdiPlus& gdiPlus, HBITMAP bitmap, ImageFormat format)
 {
-    const ImageFormat normalised = NormaliseImageFormat(format);
+    // A value outside the enumeration is encoded, and checked, as BMP.
+    const ImageFormat normalised = FormatDefOf(format).format;
     IndexedBitmap indexed;
     HBITMAP source = bitmap;
     HPALETTE palette = nullptr;
@@ -177,7 +172,7 @@ std::vector<std::uint8_t> EncodeBitmap(const GdiPlus& gdiPlus, HBITMAP bitmap, i
     IStream* rawStream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &rawStream))) return {};
     UniqueStream stream(rawStream);
-    const CLSID& encoder = EncoderTable[static_cast<size_t>(normalised) - 1];
+    const CLSID encoder = ClsidOf(FormatDefOf(normalised).encoder);
     if (gdiPlus.SaveImageToStream(image.get(), stream.get(), encoder) != GdiPlus::Ok) return {};
     std::vector<std::uint8_t> bytes = StreamBytes(stream.get());
     const auto size = BitmapSize(bitmap);

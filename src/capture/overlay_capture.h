@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "capture/gdiplus.h"
+#include "core/image_format.h"
 
 namespace vornelle::capture {
 
 struct CaptureRequest {
-    int format = 1;  // ImageFormat; any other value is BMP
+    ImageFormat format = ImageFormat::Bmp;
     std::optional<HWND> window;
     std::optional<int> width;
     std::optional<int> height;
@@ -24,6 +25,6 @@ struct CaptureRequest {
 std::vector<std::uint8_t> CaptureOverlayImage(const GdiPlus& gdiPlus, const CaptureRequest& request);
 
 // Encodes a bitmap with the format's built-in encoder; empty unless the result is a whole file.
-std::vector<std::uint8_t> EncodeBitmap(const GdiPlus& gdiPlus, HBITMAP bitmap, int format);
+std::vector<std::uint8_t> EncodeBitmap(const GdiPlus& gdiPlus, HBITMAP bitmap, ImageFormat format);
 
 }  // namespace vornelle::capture

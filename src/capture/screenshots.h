@@ -11,6 +11,7 @@
 
 #include "capture/counter_store.h"
 #include "capture/gdiplus.h"
+#include "core/image_format.h"
 #include "core/program_state.h"
 #include "core/window_geometry.h"
 #include "win/message_loop.h"
@@ -27,7 +28,7 @@ struct ScreenshotWindows {
 };
 
 struct ScreenshotFormat {
-    int imageFormat;
+    ImageFormat imageFormat;
     std::wstring_view extension;
 };
 

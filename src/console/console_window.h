@@ -4,15 +4,16 @@
 
 #include <windows.h>
 
-#include <array>
 #include <optional>
 
-#include "capture/counter_store.h"
+#include "console/console_controls.h"
 #include "console/console_layout.h"
+#include "console/trackbar_position.h"
 #include "core/console_commands.h"
 #include "core/menu_model.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
+#include "core/screenshot_storage.h"
 #include "win/handles.h"
 #include "win/menu_bar.h"
 #include "win/message_loop.h"
@@ -30,18 +31,7 @@ struct ConsoleLinks {
     WindowGeometry& overlayGeometry;
     OverlayAlpha& overlayAlpha;
     PatternContext& overlayPatterns;
-    capture::CounterStore& counter;
-};
-
-// The trackbar's own position: a write sends no notification.
-class TrackbarPosition final : public IntStore {
-public:
-    void Attach(HWND trackbar) { trackbar_ = trackbar; }
-    int Read() const override;
-    void Write(int value) override;
-
-private:
-    HWND trackbar_ = nullptr;
+    ScreenshotStorage& counter;
 };
 
 class ConsoleWindow final : public win::BaseWindow<ConsoleWindow>, public ConsoleView {
@@ -69,12 +59,13 @@ public:
     // The console half of ModeChecks onto the menu.
     void ShowModeMarks();
 
-    HWND ControlHandle(Control control) const { return controls_[static_cast<std::size_t>(control)]; }
-    HWND FineTuneButton(std::size_t row) const { return fineTuneButtons_[row]; }
-    HWND StepRadio(std::size_t row) const { return stepRadios_[row]; }
+    HWND ControlHandle(Control control) const { return controls_.Handle(control); }
+    HWND FineTuneButton(std::size_t row) const { return controls_.FineTuneButton(row); }
+    HWND StepRadio(std::size_t row) const { return controls_.StepRadio(row); }
     int Dpi() const { return dpi_; }
 
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    // May throw: the window procedure of the base catches what escapes.
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     void ConsoleCreated();
@@ -84,12 +75,7 @@ private:
     void SetReadout(int position);
 
     bool CreateControls();
-    HWND ParentOf(Control parent) const;
-    void LayOut();
-    void ApplyFont();
     void RebuildMenuBar();
-    bool IsLabel(HWND control) const;
-    bool HasHandPointer(HWND control) const;
 
     void OnCommand(int id, int code, HWND control);
     void OnMenuCommand(int id);
@@ -106,18 +92,9 @@ private:
     TrackbarPosition strengthSlider_;
     MenuModel menu_{ConsoleMenus};
     win::MenuBarView menuBar_;
-    win::UniqueFont font_;
+    ConsoleControlSet controls_;
     int dpi_ = LayoutDpi;
     HWND lastFocus_ = nullptr;
-
-    std::array<HWND, static_cast<std::size_t>(Control::Count)> controls_{};
-    std::array<HWND, FineTuneButtons.size()> fineTuneButtons_{};
-    std::array<HWND, StepRadios.size()> stepRadios_{};
 };
-
-// Shows the created console as a modal window: every other visible top-level window of the
-// thread is disabled, the loop runs until the console is destroyed, then those that were enabled
-// are enabled again.
-void RunModal(ConsoleWindow& console, win::MessageLoop& loop);
 
 }  // namespace vornelle::console

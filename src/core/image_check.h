@@ -6,15 +6,9 @@
 #include <optional>
 #include <span>
 
+#include "core/image_format.h"
+
 namespace vornelle {
-
-enum class ImageFormat : int { Bmp = 1, Jpeg = 2, Gif = 3, Tiff = 4, Png = 5 };
-
-// Any value outside 1 ... 5 counts as BMP.
-constexpr ImageFormat NormaliseImageFormat(int format)
-{
-    return format >= 1 && format <= 5 ? static_cast<ImageFormat>(format) : ImageFormat::Bmp;
-}
 
 struct ImageSize {
     std::uint32_t width = 0;

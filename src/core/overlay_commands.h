@@ -10,8 +10,15 @@
 
 namespace vornelle {
 
-// Click-through on every pixel, top-most, no taskbar button, layered.
-inline constexpr std::uint32_t LockExtendedStyle = 0x20 | 0x8 | 0x80 | 0x80000;
+// The window system's extended-style bits that the lock adds, by what they do; the values are
+// the system's own.
+inline constexpr std::uint32_t ClickThroughStyle = 0x20;  // every pixel lets the mouse through
+inline constexpr std::uint32_t TopMostStyle = 0x8;
+inline constexpr std::uint32_t NoTaskbarButtonStyle = 0x80;
+inline constexpr std::uint32_t LayeredStyle = 0x80000;
+
+inline constexpr std::uint32_t LockExtendedStyle =
+    ClickThroughStyle | TopMostStyle | NoTaskbarButtonStyle | LayeredStyle;
 
 // The overlay's own writes that these commands put in sequence.
 class OverlayControls : public OverlayView {

@@ -1,6 +1,8 @@
 // Program-wide services that a window's command reaches but does not own.
 #pragma once
 
+#include "core/image_format.h"
+
 namespace vornelle {
 
 class ProgramCommands {
@@ -14,8 +16,8 @@ public:
     virtual void OpenConsole() = 0;
     // The mode marks changed: every open window rebuilds its menu from them.
     virtual void ModeMarksChanged() = 0;
-    // The console's screenshot commands; format is an ImageFormat value.
-    virtual void SaveScreenshot(int format) = 0;
+    // The console's screenshot commands.
+    virtual void SaveScreenshot(ImageFormat format) = 0;
     virtual void ClearScreenshotCount() = 0;
     virtual void OpenScreenshotFolder() = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <windowsx.h>
 
-#include "app/resource_ids.h"
 #include "win/message_box.h"
 #include "win/text.h"
 
@@ -15,15 +14,18 @@ constexpr LONG_PTR FrameExtendedBits = WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE | WS_
 
 constexpr COLORREF KeyColour = RGB(0, 255, 0);
 static_assert(KeyColour == ColorKey);
+static_assert(ClickThroughStyle == WS_EX_TRANSPARENT && TopMostStyle == WS_EX_TOPMOST &&
+              NoTaskbarButtonStyle == WS_EX_TOOLWINDOW && LayeredStyle == WS_EX_LAYERED);
 
 }  // namespace
 
 OverlayWindow::OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop,
-                             ProgramCommands& program)
+                             ProgramCommands& program, OverlayResources resources)
     : state_(state),
       checks_(checks),
       loop_(loop),
       program_(program),
+      resources_(resources),
       patterns_{state, checks, canvas_, screen_, *this},
       commands_{patterns_, geometry_, timers_, *this}
 {
@@ -31,15 +33,17 @@ OverlayWindow::OverlayWindow(ProgramState& state, ModeChecks& checks, win::Messa
 
 OverlayWindow::~OverlayWindow()
 {
-    if (Handle()) loop_.RemoveKeyTarget(Handle());
+    // Destroyed here, while the members that WM_DESTROY tidies up still exist.
+    Destroy();
 }
 
 bool OverlayWindow::Create()
 {
     keyBrush_.reset(CreateSolidBrush(KeyColour));
-    const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM));
+    const HICON icon =
+        resources_.icon ? LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resources_.icon)) : nullptr;
     if (!RegisterClassOnce(ClassName, keyBrush_.get(), nullptr, icon)) return false;
-    sampleScreen_ = win::DecodePng(win::ResourceBytes(IDR_SAMPLE_SCREEN));
+    if (resources_.sampleScreen) sampleScreen_ = win::DecodePng(win::ResourceBytes(resources_.sampleScreen));
 
     const Point origin = CentredOrigin(screen_.ScreenWidth(), screen_.ScreenHeight(), InitialOverlayWidth,
                                        InitialOverlayHeight);
@@ -143,7 +147,7 @@ RECT OverlayWindow::SplashRect() const
     return RECT{SplashLeft, SplashTop, SplashLeft + SplashWidth, SplashTop + SplashHeight};
 }
 
-LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND: return 1;
@@ -172,7 +176,10 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE: OnActivate(wParam); break;
     case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
     case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+        loop_.RemoveKeyTarget(Handle());
+        PostQuitMessage(0);
+        return 0;
     default: break;
     }
     return DefaultHandling(message, wParam, lParam);

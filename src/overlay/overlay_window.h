@@ -16,6 +16,12 @@
 
 namespace vornelle::overlay {
 
+// The executable's resources the overlay shows, as the program numbers them; 0 is none.
+struct OverlayResources {
+    int icon = 0;
+    int sampleScreen = 0;
+};
+
 class OverlayWindow final : public win::BaseWindow<OverlayWindow>, public OverlayControls, public OverlayAlpha {
 public:
     static constexpr wchar_t ClassName[] = L"VornelleOverlay";
@@ -26,7 +32,8 @@ public:
     // Posted to itself: activation is handed on once the activation under way has finished.
     static constexpr UINT HandOffActivationMessage = WM_APP + 0x41;
 
-    OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program);
+    OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program,
+                  OverlayResources resources = {});
     ~OverlayWindow();
 
     // Creates the window centred on the primary screen, prepares it and shows it.
@@ -48,7 +55,8 @@ public:
     void HideSplash() override;
     void ModeChecksChanged() override;
 
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    // May throw: the window procedure of the base catches what escapes.
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     void OverlayCreated();
@@ -68,6 +76,7 @@ private:
     ModeChecks& checks_;
     win::MessageLoop& loop_;
     ProgramCommands& program_;
+    OverlayResources resources_;
 
     win::Win32WindowGeometry geometry_;
     win::WindowTimers timers_;

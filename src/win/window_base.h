@@ -1,10 +1,19 @@
 // One window base for every window of the program: registers the class, routes messages to the
 // derived class's HandleMessage and keeps the handle in step with the window's life.
+//
+// The derived class owns its window's lifetime: its destructor calls Destroy() first, so that
+// WM_DESTROY and WM_NCDESTROY still find the whole object. The base only routes and, at the
+// window procedure, turns an escaping exception into a message for the user.
 #pragma once
 
 #include <windows.h>
 
+#include <exception>
+
 namespace vornelle::win {
+
+// A message box that names the failure; the command that failed is abandoned, the program goes on.
+void ReportUnexpectedError(const char* what) noexcept;
 
 template <typename Derived>
 class BaseWindow {
@@ -15,10 +24,17 @@ public:
 
     HWND Handle() const noexcept { return window_; }
 
+    // Destroys the window, if there is one; its last messages reach the derived class.
+    void Destroy() noexcept
+    {
+        if (window_) DestroyWindow(window_);
+    }
+
 protected:
     ~BaseWindow()
     {
-        // The derived part is gone by now, so the window must not reach HandleMessage any more.
+        // Only a derived destructor that forgot Destroy() leaves a window here. Its part is gone, so
+        // the last messages must not reach HandleMessage any more.
         if (window_) {
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             DestroyWindow(window_);
@@ -66,7 +82,17 @@ private:
             self = reinterpret_cast<Derived*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         }
         if (!self) return DefWindowProcW(window, message, wParam, lParam);
-        const LRESULT result = self->HandleMessage(message, wParam, lParam);
+        LRESULT result = 0;
+        // An exception must not unwind through the system's frames, nor end the program unexplained.
+        try {
+            result = self->HandleMessage(message, wParam, lParam);
+        } catch (const std::exception& error) {
+            ReportUnexpectedError(error.what());
+            result = DefWindowProcW(window, message, wParam, lParam);
+        } catch (...) {
+            ReportUnexpectedError(nullptr);
+            result = DefWindowProcW(window, message, wParam, lParam);
+        }
         if (message == WM_NCDESTROY) {
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             self->window_ = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture/counter_store.h"
+#include "console/console_modal.h"
 #include "console/console_window.h"
 #include "console/dpi.h"
 #include "core/strength.h"
@@ -28,12 +29,12 @@ public:
     {
         if (console) console->ShowModeMarks();
     }
-    void SaveScreenshot(int format) override { screenshots.push_back(format); }
+    void SaveScreenshot(ImageFormat format) override { screenshots.push_back(format); }
     void ClearScreenshotCount() override { ++clears; }
     void OpenScreenshotFolder() override { ++folderOpens; }
 
     ConsoleWindow* console = nullptr;
-    std::vector<int> screenshots;
+    std::vector<ImageFormat> screenshots;
     int clears = 0;
     int folderOpens = 0;
     int exits = 0;
@@ -547,6 +548,27 @@ TEST_F(ConsoleTest, KeysReachTheHotkeysAndTheControlsButNeverCloseTheConsole)
     SetFocus(R().console.FineTuneButton(FineTuneButtons.size() - 1));
     Press(VK_TAB);
     EXPECT_EQ(GetParent(GetFocus()), R().console.ControlHandle(Control::StepGroup));
+}
+
+TEST_F(ConsoleTest, EachScreenshotItemSavesInItsFormat)
+{
+    ASSERT_TRUE(R().OpenConsole());
+    const HMENU functions = GetSubMenu(GetMenu(Console()), 3);
+    ASSERT_NE(functions, nullptr);
+    // The items as the user finds them on the menu, chosen in the menu's order.
+    std::vector<int> formats;
+    for (int position = 0; position < GetMenuItemCount(functions); ++position) {
+        wchar_t text[64] = {};
+        GetMenuStringW(functions, position, text, 64, MF_BYPOSITION);
+        const std::wstring caption = text;
+        if (caption.find(L" 格式\tShift+F") == std::wstring::npos) continue;
+        const std::size_t before = R().program.screenshots.size();
+        SendMessageW(Console(), WM_COMMAND, GetMenuItemID(functions, position), 0);
+        ASSERT_EQ(R().program.screenshots.size(), before + 1) << win::Narrow(caption);
+        formats.push_back(static_cast<int>(R().program.screenshots.back()));
+    }
+    // BMP, JPG, GIF and PNG are the encoder's formats 1, 2, 3 and 5.
+    EXPECT_EQ(formats, (std::vector<int>{1, 2, 3, 5}));
 }
 
 // Runs inside the modal loop: the thread's timer calls it until it has seen what it waits for.

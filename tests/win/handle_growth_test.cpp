@@ -120,12 +120,12 @@ public:
     {
         if (console) console->ShowModeMarks();
     }
-    void SaveScreenshot(int format) override
+    void SaveScreenshot(ImageFormat format) override
     {
-        static constexpr std::wstring_view extensions[] = {L".bmp", L".bmp", L".jpg", L".gif", L".tif", L".png"};
         const capture::ScreenshotWindows windows{console->Handle(), console->Geometry(), overlay->Handle(),
                                                  overlay->Geometry()};
-        screenshots->SaveScreenshot(windows, {format, extensions[format]});
+        const std::wstring extension = win::Widen(FormatDefOf(format).extension);
+        screenshots->SaveScreenshot(windows, {format, extension});
     }
     void ClearScreenshotCount() override {}
     void OpenScreenshotFolder() override {}

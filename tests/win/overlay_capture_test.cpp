@@ -31,7 +31,8 @@ protected:
         window.ScreenPixel(0, 0);  // lets the display catch up
     }
 
-    std::vector<std::uint8_t> Capture(int format, std::optional<int> width = 80, std::optional<int> height = 60)
+    std::vector<std::uint8_t> Capture(ImageFormat format, std::optional<int> width = 80,
+                                      std::optional<int> height = 60)
     {
         return CaptureOverlayImage(gdiPlus, {format, window.Handle(), width, height});
     }
@@ -49,7 +50,8 @@ TEST_F(OverlayCaptureTest, EveryFormatGivesAWholeFileOfTheWindowsSize)
         {5, ImageFormat::Png}, {0, ImageFormat::Bmp},  {6, ImageFormat::Bmp}, {-1, ImageFormat::Bmp},
     };
     for (const auto& [format, expected] : cases) {
-        const auto bytes = Capture(format);
+        // Values outside the enumeration too: whatever reaches the encoder, BMP is its fallback.
+        const auto bytes = Capture(static_cast<ImageFormat>(format));
         const auto size = WholeImageSize(expected, bytes);
         ASSERT_TRUE(size) << "format " << format << ", " << bytes.size() << " bytes";
         EXPECT_EQ(*size, (ImageSize{80, 60})) << "format " << format;
@@ -59,7 +61,7 @@ TEST_F(OverlayCaptureTest, EveryFormatGivesAWholeFileOfTheWindowsSize)
 TEST_F(OverlayCaptureTest, PictureStartsAtTheWindowsTopLeftPixel)
 {
     PaintKnownPicture();
-    const auto bytes = Capture(5);
+    const auto bytes = Capture(ImageFormat::Png);
     const win::DecodedBitmap decoded = win::DecodePng(bytes);
     ASSERT_TRUE(decoded.bitmap);
     ASSERT_EQ(decoded.width, 80);
@@ -79,9 +81,9 @@ TEST_F(OverlayCaptureTest, PictureStartsAtTheWindowsTopLeftPixel)
 
 TEST_F(OverlayCaptureTest, RescalesOnlyWhenBothSizesAreGiven)
 {
-    EXPECT_EQ(WholeImageSize(ImageFormat::Bmp, Capture(1, 40, 30)), (ImageSize{40, 30}));
-    EXPECT_EQ(WholeImageSize(ImageFormat::Bmp, Capture(1, 40, std::nullopt)), (ImageSize{80, 60}));
-    const auto whole = CaptureOverlayImage(gdiPlus, {1, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(WholeImageSize(ImageFormat::Bmp, Capture(ImageFormat::Bmp, 40, 30)), (ImageSize{40, 30}));
+    EXPECT_EQ(WholeImageSize(ImageFormat::Bmp, Capture(ImageFormat::Bmp, 40, std::nullopt)), (ImageSize{80, 60}));
+    const auto whole = CaptureOverlayImage(gdiPlus, {ImageFormat::Bmp, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(WholeImageSize(ImageFormat::Bmp, whole),
               (ImageSize{static_cast<std::uint32_t>(GetSystemMetrics(SM_CXSCREEN)),
                          static_cast<std::uint32_t>(GetSystemMetrics(SM_CYSCREEN))}));
@@ -91,9 +93,9 @@ TEST_F(OverlayCaptureTest, NoWindowOrNoAreaGivesNothing)
 {
     HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
-    EXPECT_TRUE(CaptureOverlayImage(gdiPlus, {5, gone, 10, 10}).empty());
+    EXPECT_TRUE(CaptureOverlayImage(gdiPlus, {ImageFormat::Png, gone, 10, 10}).empty());
     SetWindowPos(window.Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_TRUE(Capture(5, 0, 0).empty());
+    EXPECT_TRUE(Capture(ImageFormat::Png, 0, 0).empty());
 }
 
 struct ClipboardEntry {
@@ -162,7 +164,7 @@ TEST_F(OverlayCaptureTest, EveryFormatLeavesTheClipboardAsItWas)
         ASSERT_GE(before.size(), content.formats.size());
         const DWORD sequence = GetClipboardSequenceNumber();
 
-        for (int format : {1, 2, 3, 4, 5}) EXPECT_FALSE(Capture(format).empty()) << format;
+        for (int format : {1, 2, 3, 4, 5}) EXPECT_FALSE(Capture(static_cast<ImageFormat>(format)).empty()) << format;
 
         EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
         EXPECT_EQ(ReadClipboard(window.Handle(), placed), before);

@@ -1,0 +1,178 @@
+#include "console/console_controls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/dpi.h"
+#include "win/text.h"
+
+namespace vornelle::console {
+namespace {
+
+constexpr DWORD ChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+
+struct ControlClass {
+    const wchar_t* className;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+ControlClass ClassOf(ControlKind kind)
+{
+    switch (kind) {
+        case ControlKind::Slider:
+            return {TRACKBAR_CLASSW, TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | TBS_ENABLESELRANGE, WS_EX_STATICEDGE};
+        case ControlKind::Label: return {WC_STATICW, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, 0};
+        case ControlKind::Readout: return {WC_EDITW, ES_CENTER | ES_AUTOHSCROLL, 0};
+        // The radio buttons' box passes their tab stops on to the console's keyboard navigation.
+        case ControlKind::GroupBox: return {WC_BUTTONW, BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+        case ControlKind::PushButton: return {WC_BUTTONW, BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | WS_TABSTOP, 0};
+        case ControlKind::RadioButton: return {WC_BUTTONW, BS_AUTORADIOBUTTON | BS_VCENTER | WS_TABSTOP, 0};
+    }
+    return {WC_STATICW, 0, 0};
+}
+
+// A group box keeps the notifications of the controls inside it; the console handles them.
+LRESULT CALLBACK ForwardToConsole(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                  DWORD_PTR console) noexcept
+{
+    switch (message) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT: return SendMessageW(reinterpret_cast<HWND>(console), message, wParam, lParam);
+        case WM_NCDESTROY: RemoveWindowSubclass(box, &ForwardToConsole, id); break;
+        default: break;
+    }
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+HWND CreateControl(ControlKind kind, std::string_view text, HWND parent, const LayoutRect& place, int id)
+{
+    const ControlClass type = ClassOf(kind);
+    return CreateWindowExW(type.extendedStyle, type.className, win::Widen(text).c_str(), ChildStyle | type.style,
+                           place.x, place.y, place.width, place.height, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+void MoveControl(HWND control, const LayoutRect& place)
+{
+    MoveWindow(control, place.x, place.y, place.width, place.height, TRUE);
+}
+
+win::UniqueFont DefaultGuiFontFor(int dpi)
+{
+    LOGFONTW font{};
+    if (!GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font)) return {};
+    // The stock font is made for the system DPI; the console may stand on a monitor of another.
+    font.lfHeight = MulDiv(font.lfHeight, dpi, SystemDpi());
+    return win::UniqueFont(CreateFontIndirectW(&font));
+}
+
+}  // namespace
+
+bool ConsoleControlSet::Create(HWND window, int dpi)
+{
+    window_ = window;
+    for (std::size_t row = 0; row < ConsoleControls.size(); ++row) {
+        const ControlDef& def = ConsoleControls[row];
+        const HWND control = CreateControl(def.kind, def.text, ParentOf(def.parent), ScaleForDpi(def.place, dpi),
+                                           ControlIdFirst + static_cast<int>(row));
+        if (!control) return false;
+        controls_[row] = control;
+        if (def.kind == ControlKind::GroupBox) {
+            SetWindowSubclass(control, &ForwardToConsole, 0, reinterpret_cast<DWORD_PTR>(window_));
+        }
+    }
+    for (std::size_t row = 0; row < FineTuneButtons.size(); ++row) {
+        const FineTuneButtonDef& def = FineTuneButtons[row];
+        fineTuneButtons_[row] =
+            CreateControl(ControlKind::PushButton, FineTuneRowOf(def.op).caption, window_,
+                          ScaleForDpi(PlaceOf(def), dpi), FineTuneButtonIdFirst + static_cast<int>(row));
+        if (!fineTuneButtons_[row]) return false;
+    }
+    for (std::size_t row = 0; row < StepRadios.size(); ++row) {
+        const StepRadioDef& def = StepRadios[row];
+        stepRadios_[row] = CreateControl(ControlKind::RadioButton, def.caption, Handle(StepRadioParent),
+                                         ScaleForDpi(PlaceOf(def), dpi), StepRadioIdFirst + static_cast<int>(row));
+        if (!stepRadios_[row]) return false;
+    }
+    SetWindowLongPtrW(stepRadios_.front(), GWL_STYLE, GetWindowLongPtrW(stepRadios_.front(), GWL_STYLE) | WS_GROUP);
+    SendMessageW(stepRadios_.front(), BM_SETCHECK, BST_CHECKED, 0);
+
+    // The group boxes lie beneath the buttons they frame.
+    for (const ControlDef& def : ConsoleControls) {
+        if (def.kind != ControlKind::GroupBox) continue;
+        SetWindowPos(Handle(def.control), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    return true;
+}
+
+HWND ConsoleControlSet::ParentOf(Control parent) const
+{
+    return parent == InWindow ? window_ : Handle(parent);
+}
+
+void ConsoleControlSet::LayOut(int dpi)
+{
+    for (const ControlDef& def : ConsoleControls) {
+        MoveControl(Handle(def.control), ScaleForDpi(def.place, dpi));
+    }
+    for (std::size_t row = 0; row < FineTuneButtons.size(); ++row) {
+        MoveControl(fineTuneButtons_[row], ScaleForDpi(PlaceOf(FineTuneButtons[row]), dpi));
+    }
+    for (std::size_t row = 0; row < StepRadios.size(); ++row) {
+        MoveControl(stepRadios_[row], ScaleForDpi(PlaceOf(StepRadios[row]), dpi));
+    }
+}
+
+void ConsoleControlSet::ApplyFont(int dpi)
+{
+    win::UniqueFont font = DefaultGuiFontFor(dpi);
+    const HFONT chosen = font ? font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const auto set = [chosen](HWND control) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
+    };
+    for (const HWND control : controls_) {
+        set(control);
+    }
+    for (const HWND control : fineTuneButtons_) {
+        set(control);
+    }
+    for (const HWND control : stepRadios_) {
+        set(control);
+    }
+    // The old font goes only once no control uses it.
+    font_ = std::move(font);
+}
+
+void ConsoleControlSet::Forget()
+{
+    window_ = nullptr;
+    controls_ = {};
+    fineTuneButtons_ = {};
+    stepRadios_ = {};
+}
+
+bool ConsoleControlSet::IsLabel(HWND control) const
+{
+    for (const ControlDef& def : ConsoleControls) {
+        if (def.kind == ControlKind::Label && Handle(def.control) == control) return true;
+    }
+    return false;
+}
+
+bool ConsoleControlSet::HasHandPointer(HWND control) const
+{
+    if (!control) return false;
+    for (const ControlDef& def : ConsoleControls) {
+        if (def.handPointer && Handle(def.control) == control) return true;
+    }
+    return std::ranges::find(fineTuneButtons_, control) != fineTuneButtons_.end() ||
+           std::ranges::find(stepRadios_, control) != stepRadios_.end();
+}
+
+}  // namespace vornelle::console

@@ -1,0 +1,47 @@
+#include "console/console_modal.h"
+
+#include <vector>
+
+namespace vornelle::console {
+namespace {
+
+struct OtherWindow {
+    HWND window;
+    bool wasEnabled;
+};
+
+struct OtherWindows {
+    HWND except;
+    std::vector<OtherWindow> found;
+};
+
+BOOL CALLBACK CollectOtherWindow(HWND window, LPARAM context) noexcept
+{
+    auto& others = *reinterpret_cast<OtherWindows*>(context);
+    // Hidden windows such as the input method's take no input anyway and must keep working.
+    if (window != others.except && IsWindowVisible(window)) {
+        others.found.push_back({window, IsWindowEnabled(window) != FALSE});
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void RunModal(ConsoleWindow& console, win::MessageLoop& loop)
+{
+    if (!console.IsOpen()) return;
+    console.Show();
+
+    OtherWindows others{console.Handle(), {}};
+    EnumThreadWindows(GetCurrentThreadId(), &CollectOtherWindow, reinterpret_cast<LPARAM>(&others));
+    for (const OtherWindow& other : others.found)
+        EnableWindow(other.window, FALSE);
+
+    loop.RunUntil([&console] { return !console.IsOpen(); });
+
+    for (const OtherWindow& other : others.found) {
+        if (other.wasEnabled && IsWindow(other.window)) EnableWindow(other.window, TRUE);
+    }
+}
+
+}  // namespace vornelle::console
