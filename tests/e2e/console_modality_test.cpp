@@ -8,6 +8,7 @@
 #include "driver/console_fixture.h"
 #include "driver/input.h"
 #include "driver/message_boxes.h"
+#include "driver/wine.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
@@ -28,7 +29,7 @@ protected:
     ::testing::AssertionResult ActivatingTheOverlayEndsIn(HWND expected)
     {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            SetForegroundWindow(Overlay());
+            ActivateOverlay();
             if (WaitUntil([&] { return GetForegroundWindow() == expected; }, 1s)) return ::testing::AssertionSuccess();
         }
         const HWND now = GetForegroundWindow();
@@ -41,6 +42,15 @@ protected:
     }
 
 private:
+    void ActivateOverlay() const
+    {
+        // Windows lets only the foreground thread hand the foreground on: the test borrows its input state.
+        const DWORD front = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+        const bool attached = !RunningUnderWine() && front && AttachThreadInput(GetCurrentThreadId(), front, TRUE);
+        SetForegroundWindow(Overlay());
+        if (attached) AttachThreadInput(GetCurrentThreadId(), front, FALSE);
+    }
+
     std::optional<DemoGame> game_;
 };
 

@@ -1,4 +1,5 @@
-// What the user guide tells a user to do, done as it says: the steps that bring back an overlay shrunk to nothing.
+// What the user guide tells a user to do, done as it says: the steps that bring back an overlay shrunk to nothing,
+// and a minimised console under Wine.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,8 +8,11 @@
 
 #include "core/menu_model.h"
 #include "driver/console_fixture.h"
+#include "driver/input.h"
 #include "driver/message_boxes.h"
 #include "driver/running_program.h"
+#include "driver/wine.h"
+#include "unix_command.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
@@ -80,6 +84,18 @@ TEST_F(Guide, AnOverlayShrunkToNothingComesBackByFullScreenAndTheFineTuneButtons
     RunConsoleCommand(Id(CommandId::Windowed));
     EXPECT_TRUE(OverlayAt(RECT{0, 0, 0, 0}));
     EXPECT_TRUE(Program().Running());
+}
+
+TEST_F(Guide, UnderWineAltTabBringsBackTheMinimisedConsole)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "on Windows the minimised console is a caption bar at the lower left";
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    PressOnConsole('T', {VK_CONTROL});
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(Console()) != FALSE; }, 2s)) << "Ctrl+T did not minimise";
+    // The window manager's key, pressed at the X server.
+    ASSERT_EQ(RunUnixCommand("xdotool key alt+Tab"), 0) << "xdotool could not be run";
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(Console()) == FALSE; }, 3s)) << "the console stays minimised";
+    NoteWineLimit("Alt+Tab is the window manager's (openbox here); other desktops may list the console elsewhere.");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +21,7 @@
 #include "driver/running_program.h"
 #include "driver/save_dialog.h"
 #include "driver/wine.h"
+#include "unix_command.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
@@ -47,40 +47,6 @@ std::set<fs::path> Contents(const fs::path& folder)
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         found.insert(entry.path());
     return found;
-}
-
-std::string UnixPath(const fs::path& windowsPath)
-{
-    using UnixFileNameFn = char*(CDECL*)(const wchar_t*);
-    const auto convert = reinterpret_cast<UnixFileNameFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!convert) return {};
-    char* unix = convert(windowsPath.c_str());
-    if (!unix) return {};
-    std::string path = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return path;
-}
-
-// Wine starts a Unix program from CreateProcess but hands back no process handle: the command writes its exit
-// status to a file when it is done.
-std::optional<int> RunUnixCommand(const std::string& command)
-{
-    const TempFolder folder;
-    const fs::path status = folder.Path() / L"status";
-    const std::string unixStatus = UnixPath(status);
-    if (unixStatus.empty()) return std::nullopt;
-    std::wstring commandLine = L"/bin/sh -c \"" + win::Widen(command) + L"; echo $? >'" + win::Widen(unixStatus) +
-                               L".part'; mv '" + win::Widen(unixStatus) + L".part' '" + win::Widen(unixStatus) + L"'\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return std::nullopt;
-    if (info.hProcess) CloseHandle(info.hProcess);
-    if (info.hThread) CloseHandle(info.hThread);
-    if (!WaitUntil([&] { return fs::exists(status); }, 10s)) return std::nullopt;
-    return std::stoi(ReadBytes(status));
 }
 
 // A Windows program and the test wait for each other's end.
