@@ -55,8 +55,9 @@ if(VORNELLE_E2E_TESTS)
     psapi)
   set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(e2e_tests Vornelle demo_game vornelle_probe url_logger planted_gdiplus capacity_probe)
-  # The SmallScreen* tests need a display of their own (see tests/e2e/small-screen).
-  add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-SmallScreen* --gtest_output=xml:e2e_tests.xml
+  # Tests that need a display unlike the shared one run on one of their own (tests/e2e/own-display).
+  add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-SmallScreen*:Composited*:UnshapedScreen*
+    --gtest_output=xml:e2e_tests.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e_tests PROPERTIES TIMEOUT 1800)
   if(VORNELLE_LONG_TESTS)
@@ -66,5 +67,14 @@ if(VORNELLE_E2E_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/small-screen ${CMAKE_BINARY_DIR}
       --gtest_output=xml:e2e_small_screen.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME e2e_composited
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/own-display ${CMAKE_BINARY_DIR} --compositor
+      -- --gtest_filter=Composited* --gtest_output=xml:e2e_composited.xml
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME e2e_unshaped_screen
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/own-display ${CMAKE_BINARY_DIR}
+      --x11-setting ShapeLayeredWindows=N -- --gtest_filter=UnshapedScreen* --gtest_output=xml:e2e_unshaped_screen.xml
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e_composited e2e_unshaped_screen PROPERTIES TIMEOUT 600)
   set_tests_properties(e2e_small_screen PROPERTIES TIMEOUT 600)
 endif()

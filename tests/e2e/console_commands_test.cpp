@@ -1,6 +1,6 @@
 // The console's commands on the overlay, reached through a lock as a user reaches them: full screen and back, scan
-// modes, the brightness veil, CRT dots, minimising the console and ending the program. The overlay's pattern is read
-// from the overlay's own painting (the probe), which does not depend on how Wine stacks the windows.
+// modes, the brightness veil, CRT dots, minimising the console and ending the program. The pattern is read back
+// from the screen over the game beneath, so a pattern that is drawn but hidden behind the game fails.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,13 +10,13 @@
 #include "driver/console_fixture.h"
 #include "driver/input.h"
 #include "driver/message_boxes.h"
+#include "driver/patterns.h"
+#include "driver/x11_input.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
 namespace {
 
-constexpr std::uint32_t Black = 0x000000;
-constexpr std::uint32_t KeyColour = 0x00FF00;
 constexpr wchar_t FullScreenItem[] = L"全屏化窗口";
 constexpr wchar_t WindowedItem[] = L"非全屏化窗口";
 
@@ -36,52 +36,6 @@ RECT FullScreen()
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-// Which pixels of the screen-sized canvas are dark; past the canvas the window shows the key colour.
-using DarkAt = bool (*)(int x, int y);
-
-bool DefaultColumns(int x, int)
-{
-    return x >= 2 && x % 2 == 0;
-}
-bool RowsEvery2(int, int y)
-{
-    return y >= 2 && y % 2 == 0;
-}
-bool RowsEvery3(int, int y)
-{
-    return y >= 3 && y % 3 == 0;
-}
-bool Veil(int, int y)
-{
-    return y >= 1;
-}
-bool Dots(int x, int y)
-{
-    return x >= 2 && y >= 2 && x % 2 == 0 && y % 2 == 0;
-}
-
-// Empty when the image shows the pattern, else the first pixels that differ.
-std::string Mismatch(const ProbedImage& image, DarkAt dark)
-{
-    const int canvasWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int canvasHeight = GetSystemMetrics(SM_CYSCREEN);
-    std::string report;
-    int wrong = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const bool inCanvas = x < canvasWidth && y < canvasHeight;
-            const std::uint32_t want = inCanvas && dark(x, y) ? Black : KeyColour;
-            if (image.At(x, y) == want) continue;
-            if (wrong++ < 4) {
-                char text[64];
-                std::snprintf(text, sizeof text, " (%d,%d) is %06X;", x, y, image.At(x, y));
-                report += text;
-            }
-        }
-    if (wrong == 0) return {};
-    return report + " " + std::to_string(wrong) + " pixels differ";
-}
-
 class ConsoleCommands : public LockedVornelle {
 protected:
     ::testing::AssertionResult OverlayAt(const RECT& want, Milliseconds timeout = 3s)
@@ -90,20 +44,6 @@ protected:
         if (WaitUntil([&] { return now = WindowRectOf(Overlay()), EqualRect(&now, &want) != 0; }, timeout))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the overlay is at " << Describe(now) << ", want " << Describe(want);
-    }
-
-    ::testing::AssertionResult OverlayShows(DarkAt dark, Milliseconds timeout = 3s)
-    {
-        std::string mismatch = "the probe could not read the overlay";
-        WaitUntil(
-            [&] {
-                const auto image = OverlayPixels();
-                mismatch = image ? Mismatch(*image, dark) : "the probe could not read the overlay";
-                return mismatch.empty();
-            },
-            timeout, 50ms);
-        if (mismatch.empty()) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "overlay pixels:" << mismatch;
     }
 
     // The console's checked items among the given captions, exactly `want`.
@@ -160,11 +100,12 @@ TEST_F(ConsoleCommands, FullScreenAndBackThenFullScreenTwiceStaysFullScreen)
     PressOnConsole(VK_F12, {VK_SHIFT});
     EXPECT_TRUE(OverlayAt(FullScreen()));
     EXPECT_TRUE(PlacementChecked({FullScreenItem}));
-    EXPECT_TRUE(OverlayShows(DefaultColumns)) << "the pattern covers the whole screen";
+    EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "the pattern covers the whole game";
 
     PressOnConsole(VK_F11, {VK_SHIFT});
     EXPECT_TRUE(OverlayAt(locked)) << "back to the rectangle saved by 全屏化窗口";
     EXPECT_TRUE(PlacementChecked({WindowedItem}));
+    EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "the pattern shows where the overlay is back";
 
     // The second save overwrites the first with the full-screen rectangle.
     PressOnConsole(VK_F12, {VK_SHIFT});
@@ -180,36 +121,74 @@ TEST_F(ConsoleCommands, ConsoleModeAfterAnOverlayModeMovesTheConsoleMarksAndRedr
 {
     ASSERT_TRUE(BringToFront(Overlay()));
     PressKey(VK_F1, {VK_CONTROL});  // 横向隔行扫描x1 from the overlay's menu
-    ASSERT_TRUE(OverlayShows(RowsEvery2));
+    ASSERT_TRUE(ScreenShows(ScanMode::HorizontalInterlacedX1));
     ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
     EXPECT_TRUE(OnlyModeChecked(L"横向隔行扫描x1")) << "the overlay's pick shows on the console when it opens";
-    EXPECT_TRUE(OverlayShows(RowsEvery2, 0ms)) << "the lock keeps a picked pattern";
+    EXPECT_TRUE(ScreenShows(ScanMode::HorizontalInterlacedX1, 0ms)) << "the lock keeps a picked pattern";
 
     PressOnConsole(VK_F3, {VK_CONTROL});  // 横向双行扫描x1
     EXPECT_TRUE(OnlyModeChecked(L"横向双行扫描x1"));
-    EXPECT_TRUE(OverlayShows(RowsEvery3));
+    EXPECT_TRUE(ScreenShows(ScanMode::HorizontalDoubleX1));
     EXPECT_TRUE(PlacementChecked({})) << "a mode leaves the placement marks alone";
 }
 
-TEST_F(ConsoleCommands, MinimiseChangesNothingButTheConsoleThenCloseEndsTheProgram)
+TEST_F(ConsoleCommands, EveryConsoleModeShowsOnTheScreenAlsoAfterARealClickIntoTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "once the lock's message is closed";
+
+    // Through a drawn pixel, above the console: the game gets the click, and the overlay stays above it.
+    const RECT client = ClientRectOnScreen(Overlay());
+    const POINT drawn{client.left + 40, client.top + 21};
+    ASSERT_TRUE(PatternDarkAt(ScanMode::VerticalInterlacedX1, 40, 21, 1));
+    const RECT console = WindowRectOf(Console());
+    ASSERT_FALSE(PtInRect(&console, drawn)) << "the click would land on the console";
+    ASSERT_TRUE(RealClickAt(drawn)) << "xdotool could not be run";
+    ASSERT_TRUE(WaitUntil([&] { return !Game().Clicks().empty(); }, 3s)) << "the game received no click";
+    POINT want = drawn;
+    ScreenToClient(Game().Screen(), &want);
+    EXPECT_EQ(Game().Clicks().back().x, want.x);
+    EXPECT_EQ(Game().Clicks().back().y, want.y);
+    EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "after the click into the game";
+
+    // Given as menu clicks, each over the one before. From the grids on, on a small overlay: a colour-keyed window
+    // cut into tens of thousands of holes ends Wine's connection to the X server, also when it grows later.
+    for (int index = 0; index < static_cast<int>(ScanMode::BrightnessVeil) + 1; ++index) {
+        const auto mode = static_cast<ScanMode>(index);
+        SCOPED_TRACE(CaptionOf(mode));
+        if (mode == ScanMode::GridX1) {
+            SetWindowPos(Overlay(), nullptr, 0, 0, 160, 140, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ASSERT_TRUE(OverlayAt(RECT{client.left, client.top, client.left + 160, client.top + 140}));
+        }
+        RunConsoleCommand(ModeCommandId(mode));
+        EXPECT_TRUE(OnlyModeChecked(win::Widen(CaptionOf(mode))));
+        EXPECT_TRUE(ScreenShows(mode));
+    }
+}
+
+TEST_F(ConsoleCommands, MinimiseAndRestoreChangeNothingButTheConsoleThenCloseEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
     const RECT overlay = WindowRectOf(Overlay());
-    const auto pixels = OverlayPixels();
     const auto menu = ConsoleMenu();
-    ASSERT_TRUE(pixels && menu) << "the probe did not answer";
+    ASSERT_TRUE(menu) << "the probe did not answer";
 
     PressOnConsole('T', {VK_CONTROL});
     EXPECT_TRUE(WaitUntil([&] { return IsIconic(Console()) != FALSE; }, 2s)) << "Ctrl+T did not minimise";
     EXPECT_TRUE(OverlayAt(overlay, 0ms));
-    const auto pixelsAfter = OverlayPixels();
-    ASSERT_TRUE(pixelsAfter);
-    EXPECT_TRUE(pixelsAfter->pixels == pixels->pixels) << "the pattern changed";
+    EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "with the console minimised";
     const auto menuAfter = ConsoleMenu();
     ASSERT_TRUE(menuAfter);
     for (const auto& caption : ModeItems)
         EXPECT_EQ(IsChecked(*menuAfter, caption), IsChecked(*menu, caption)) << win::Narrow(caption);
     EXPECT_TRUE(PlacementChecked({}));
+
+    // As a click on the console's button in a taskbar.
+    PostMessageW(Console(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(Console()) && IsWindowVisible(Console()); }, 3s))
+        << "the console was not restored";
+    EXPECT_TRUE(OverlayAt(overlay, 0ms));
+    EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "with the console restored";
 
     RunConsoleCommand(Id(CommandId::CloseProgram));
     const auto code = Program().WaitForExit(10s);
@@ -229,13 +208,16 @@ TEST_F(SmallScreenConsole, VeilThenCrtDotsFromAWindowedOverlay)
     const RECT windowed{20, 10, 180, 130};
     SetWindowPos(Overlay(), nullptr, windowed.left, windowed.top, windowed.right - windowed.left,
                  windowed.bottom - windowed.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    ASSERT_TRUE(OverlayShows(DefaultColumns));
+    ASSERT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1));
     ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
     ASSERT_TRUE(OverlayAt(windowed, 0ms));
+    // The console is larger than this screen: out of the way, past its right edge.
+    MoveConsoleTo(POINT{GetSystemMetrics(SM_CXSCREEN), 0});
+    EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1));
 
-    // The console lies partly off this screen: its commands are given as menu clicks.
+    // The console lies off this screen: its commands are given as menu clicks.
     RunConsoleCommand(ModeCommandId(ScanMode::BrightnessVeil));
-    EXPECT_TRUE(OverlayShows(Veil)) << "every row below row 0 dark";
+    EXPECT_TRUE(ScreenShows(ScanMode::BrightnessVeil)) << "every row below row 0 dark";
     EXPECT_TRUE(OnlyModeChecked(L"非扫描亮度调节"));
 
     RunConsoleCommand(ModeCommandId(ScanMode::CrtDots));
@@ -247,7 +229,7 @@ TEST_F(SmallScreenConsole, VeilThenCrtDotsFromAWindowedOverlay)
     ASSERT_TRUE(started) << "no message after the dots were drawn";
     EXPECT_FALSE(IsWindowVisible(Console())) << "the console stays hidden until the second message is confirmed";
     EXPECT_TRUE(OverlayAt(windowed, 0ms)) << "the overlay is back at its windowed rectangle";
-    EXPECT_TRUE(OverlayShows(Dots, 0ms)) << "only the dots remain";
+    EXPECT_TRUE(ScreenShows(ScanMode::CrtDots)) << "only the dots remain";
     EXPECT_EQ(WindowText(started), L"信息：");
     EXPECT_EQ(MessageBoxText(started), L"CRT扫描模式已启动！");
     ASSERT_TRUE(CloseMessageBox(started));
@@ -258,10 +240,11 @@ TEST_F(SmallScreenConsole, VeilThenCrtDotsFromAWindowedOverlay)
     EXPECT_TRUE(OnlyModeChecked(L"开启CRT模式扫描"));
     EXPECT_TRUE(PlacementChecked({FullScreenItem})) << "checked although the overlay is windowed again";
     EXPECT_TRUE(OverlayAt(windowed, 0ms));
+    EXPECT_TRUE(ScreenShows(ScanMode::CrtDots)) << "once the message is closed";
 
     // A mode after the dots clears them; the placement marks stay.
     RunConsoleCommand(ModeCommandId(ScanMode::HorizontalInterlacedX1));
-    EXPECT_TRUE(OverlayShows(RowsEvery2));
+    EXPECT_TRUE(ScreenShows(ScanMode::HorizontalInterlacedX1));
     EXPECT_TRUE(OnlyModeChecked(L"横向隔行扫描x1"));
     EXPECT_TRUE(PlacementChecked({FullScreenItem}));
     // The CRT command kept its own copy of the rectangle: 非全屏化窗口 still has nothing saved.

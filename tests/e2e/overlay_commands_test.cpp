@@ -9,7 +9,6 @@
 #include "core/menu_model.h"
 #include "driver/message_boxes.h"
 #include "driver/overlay_fixture.h"
-#include "driver/wine.h"
 #include "driver/x11_input.h"
 #include "win/text.h"
 
@@ -25,6 +24,8 @@ std::optional<BYTE> AlphaOf(HWND window)
     BYTE alpha = 0;
     DWORD flags = 0;
     if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags)) return std::nullopt;
+    // Without both flags the key colour or the strength is not applied at all.
+    if (flags != (LWA_COLORKEY | LWA_ALPHA) || key != RGB(0, 255, 0)) return std::nullopt;
     return alpha;
 }
 
@@ -106,8 +107,9 @@ protected:
         return failure;
     }
 
-    // The default pattern over the flat game: client columns 2, 4, ... black, the rest the game's colour.
-    ::testing::AssertionResult ShowsTheDefaultPattern()
+    // The default pattern over the flat game: client columns 2, 4, ... black, the rest the game's colour; apart
+    // from the given window, which may lie above the overlay.
+    ::testing::AssertionResult ShowsTheDefaultPattern(RECT excluded = {})
     {
         std::string wrong;
         const bool shown = WaitUntil(
@@ -117,6 +119,7 @@ protected:
                 if (image.Empty()) return wrong = "no capture", false;
                 for (int y = client.top; y < client.bottom; y += 7)
                     for (int x = client.left; x < client.right; ++x) {
+                        if (PtInRect(&excluded, POINT{x, y})) continue;
                         const int column = x - client.left;
                         const bool dark = column >= 2 && column % 2 == 0;
                         if (image.At(x, y) != (dark ? Black : Rgb(GameColour))) {
@@ -130,6 +133,12 @@ protected:
             3s, 30ms);
         if (!shown) return ::testing::AssertionFailure() << "default pattern not shown: " << wrong;
         return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult ShowsTheDefaultPatternOutside(RECT window)
+    {
+        InflateRect(&window, 8, 8);  // the frame a window manager draws around it
+        return ShowsTheDefaultPattern(window);
     }
 
     // Readable only while the 扫描模式 menu is shown.
@@ -222,6 +231,7 @@ protected:
 
         const HWND console = Program().WaitForWindow(ConsoleClass);
         ASSERT_TRUE(console) << "the console did not open";
+        EXPECT_TRUE(ShowsTheDefaultPatternOutside(WindowRectOf(console))) << "once the message is closed";
         EXPECT_EQ(WindowText(console), L"Vornelle控制台(正式版)");
         const LONG_PTR lockBits = WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED;
         EXPECT_EQ(GetWindowLongPtrW(Overlay(), GWL_EXSTYLE) & lockBits, lockBits);
@@ -260,12 +270,12 @@ protected:
         ASSERT_EQ(pixels->At(inClient.x, inClient.y), Black) << "the chosen pixel is not drawn";
         const POINT point{client.left + inClient.x, client.top + inClient.y};
         ASSERT_FALSE(PtInRect(&console, point)) << "the click would land on the console";
-        const ScreenImage before = CaptureScreen(RECT{point.x, point.y, point.x + 1, point.y + 1});
-        const bool overlayOnTop = !before.Empty() && before.At(point.x, point.y) == Black;
-        if (!overlayOnTop)
-            NoteWineLimit(
-                "after the lock the overlay lies below the game in X stacking: the click through a "
-                "drawn pixel shows only that the game gets it");
+        // On the screen, not only in the overlay's own image: the overlay lies above the game.
+        const auto shownAt = [&] {
+            const ScreenImage image = CaptureScreen(RECT{point.x, point.y, point.x + 1, point.y + 1});
+            return image.Empty() ? 0xFFFFFFFFu : image.At(point.x, point.y);
+        };
+        ASSERT_EQ(shownAt(), Black) << "the overlay's line does not show above the game";
         ASSERT_TRUE(RealClickAt(point)) << "xdotool could not be run";
         POINT want = point;
         ScreenToClient(Game().Screen(), &want);
@@ -273,6 +283,7 @@ protected:
         const auto clicks = Game().Clicks();
         EXPECT_EQ(clicks.back().x, want.x);
         EXPECT_EQ(clicks.back().y, want.y);
+        EXPECT_TRUE(ShowsTheDefaultPatternOutside(console)) << "after the click into the game";
     }
 };
 

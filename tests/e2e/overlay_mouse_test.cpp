@@ -2,6 +2,8 @@
 // click through to the game beneath.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "driver/overlay_fixture.h"
 #include "driver/x11_input.h"
 
@@ -73,6 +75,49 @@ TEST_F(OverlayMouse, DraggingTheSamplePictureMovesTheWindow)
         3s);
     ASSERT_TRUE(handle) << "the sample picture does not show";
     ExpectDragMovesTheWindow(*handle);
+}
+
+std::string Describe(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+// With a window manager the window manager carries out a drag on the frame, following the X pointer.
+TEST_F(OverlayMouse, DragsOnTheFrameResizeByExactlyThePointersWay)
+{
+    const auto expectAt = [&](const RECT& want, const char* what) {
+        const bool there = WaitUntil(
+            [&] {
+                const RECT now = WindowRectOf(Overlay());
+                return EqualRect(&now, &want) != 0;
+            },
+            3s);
+        EXPECT_TRUE(there) << what << ": the overlay is at " << Describe(WindowRectOf(Overlay())) << ", want "
+                           << Describe(want);
+    };
+    const RECT start = WindowRectOf(Overlay());
+    const int middle = (start.top + start.bottom) / 2;
+    ASSERT_TRUE(RealDrag(POINT{start.right - 2, middle}, POINT{start.right - 2 + 120, middle}))
+        << "xdotool could not be run";
+    const RECT wider{start.left, start.top, start.right + 120, start.bottom};
+    expectAt(wider, "the first drag on the right edge");
+
+    const int centre = (wider.left + wider.right) / 2;
+    ASSERT_TRUE(RealDrag(POINT{centre, wider.bottom - 2}, POINT{centre, wider.bottom - 2 + 50}));
+    const RECT taller{wider.left, wider.top, wider.right, wider.bottom + 50};
+    expectAt(taller, "the second drag, on the bottom edge");
+
+    // The first resize drew the default pattern, on the screen.
+    const POINT line = ClientPoint(300, 150);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const ScreenImage image = CaptureScreen(RECT{line.x, line.y, line.x + 2, line.y + 1});
+            return !image.Empty() && image.At(line.x, line.y) == Black && image.At(line.x + 1, line.y) == Rgb(GameColour);
+        },
+        3s))
+        << "the default pattern does not show after the resize";
+    EXPECT_TRUE(Game().Clicks().empty()) << "a press on the frame reached the game";
 }
 
 TEST_F(OverlayMouse, ClickOnAClearPixelReachesTheGameBeneath)

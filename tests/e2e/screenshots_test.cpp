@@ -108,7 +108,8 @@ protected:
     }
 
     // Back where it was. Under Wine a window moved wholly off the screen is unmapped, and mapped again when it
-    // comes back, so a window manager may place it as a new window: there it must be back on the screen whole.
+    // comes back; Wine may then report the place the window manager first gave it: there it must lie on the
+    // screen whole.
     bool ConsoleBackFrom(const RECT& before)
     {
         const RECT now = WindowRectOf(Console());
@@ -128,6 +129,7 @@ protected:
         // An overwrite question would come here instead, as a box with another text.
         EXPECT_TRUE(ConfirmMessage(L"提示", SavedText));
         ExpectConsoleBack();
+        EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "once the saved-picture message is closed";
     }
 
     void Cancel(int command, const std::wstring& offered)
@@ -180,6 +182,7 @@ TEST_F(Screenshots, FirstPngIsNumberOneInTheScreenshotFolder)
     ASSERT_TRUE(ConfirmSaveDialog(dialog));
     EXPECT_TRUE(ConfirmMessage(L"提示", SavedText));
     ExpectConsoleBack();
+    EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "once the saved-picture message is closed";
     ExpectPicture(ScreenshotFolder() / L"1.png", ImageKind::Png);
     ExpectCounterFile(1);
 }
@@ -251,6 +254,7 @@ TEST_F(Screenshots, BmpJpegAndGifHotkeysWriteWholeFilesOfTheirFormat)
         ASSERT_TRUE(ConfirmSaveDialog(dialog));
         EXPECT_TRUE(ConfirmMessage(L"提示", SavedText));
         EXPECT_TRUE(WaitUntil([&] { return ConsoleBackFrom(console); }, 3s));
+        EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1)) << "once the saved-picture message is closed";
         ExpectPicture(ScreenshotFolder() / name, format.kind);
     }
     ExpectCounterFile(number);

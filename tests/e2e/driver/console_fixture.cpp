@@ -2,29 +2,49 @@
 
 #include "driver/input.h"
 #include "driver/message_boxes.h"
+#include "driver/patterns.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
+namespace {
 
-void LockedVornelle::SetUp()
+struct OthersSearch {
+    DWORD processId;
+    HWND overlay;
+    std::vector<RECT> found;
+};
+
+BOOL CALLBACK CollectOthers(HWND window, LPARAM context)
 {
-    vornelle_ = std::make_unique<FreshVornelle>();
-    ASSERT_TRUE(vornelle_->Overlay()) << "Vornelle's overlay window did not appear";
+    auto& search = *reinterpret_cast<OthersSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search.processId || window == search.overlay || !IsWindowVisible(window) || IsIconic(window))
+        return TRUE;
+    RECT rect = WindowRectOf(window);
+    InflateRect(&rect, 8, 8);
+    search.found.push_back(rect);
+    return TRUE;
 }
+
+}  // namespace
 
 void LockedVornelle::LockAndOpenConsole()
 {
-    ASSERT_TRUE(BringToFront(Overlay())) << "the overlay could not be made the foreground window";
-    PressKey(VK_F2, {VK_CONTROL, VK_SHIFT});
+    PressOnOverlay(VK_F2, {VK_CONTROL, VK_SHIFT});
     ASSERT_TRUE(ConfirmMessage(L"提示", L"成功锁定窗口,控制台已启动!"));
     console_ = Program().WaitForWindow(ConsoleClass);
     ASSERT_TRUE(console_) << "the console did not open after the lock";
+    consoleHome_ = WindowRectOf(console_);
+    InflateRect(&consoleHome_, 8, 8);
 }
 
-Probe& LockedVornelle::ProgramProbe()
+void LockedVornelle::MoveConsoleTo(POINT topLeft)
 {
-    if (!probe_) probe_ = std::make_unique<Probe>(Overlay());
-    return *probe_;
+    SetWindowPos(console_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    WaitUntil([&] { return WindowRectOf(console_).left == topLeft.x; }, 2s);
+    consoleHome_ = WindowRectOf(console_);
+    InflateRect(&consoleHome_, 8, 8);
 }
 
 void LockedVornelle::RunConsoleCommand(int id) const
@@ -52,6 +72,30 @@ void LockedVornelle::PressOnConsole(WORD key, std::initializer_list<WORD> modifi
     }
     if (!closed) return ::testing::AssertionFailure() << "the message box did not close on OK";
     return ::testing::AssertionSuccess();
+}
+
+std::vector<RECT> LockedVornelle::OtherWindowsOfTheProgram()
+{
+    OthersSearch search{Program().ProcessId(), Overlay(), {}};
+    EnumWindows(CollectOthers, reinterpret_cast<LPARAM>(&search));
+    // Wine may report a console that came back from off the screen where the window manager first placed it,
+    // while the screen shows it where the program put it back.
+    if (console_ && IsWindowVisible(console_) && !IsIconic(console_)) search.found.push_back(consoleHome_);
+    return search.found;
+}
+
+::testing::AssertionResult LockedVornelle::ScreenShows(ScanMode mode, Milliseconds timeout)
+{
+    std::string mismatch;
+    WaitUntil(
+        [&] {
+            mismatch = ScreenPatternMismatch(
+                {mode, Overlay(), GameColour, ClientRectOnScreen(Game().Screen()), OtherWindowsOfTheProgram()});
+            return mismatch.empty();
+        },
+        timeout, 50ms);
+    if (mismatch.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen does not show " << CaptionOf(mode) << ":" << mismatch;
 }
 
 bool IsChecked(const ProbedMenuBar& bar, const std::wstring& caption)

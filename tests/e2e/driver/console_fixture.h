@@ -1,37 +1,30 @@
-// A fresh Vornelle that a test locks as a user does (Ctrl+Shift+F2 on the overlay, OK on the confirmation), to
-// reach the console. Nothing lies beneath the overlay: after a lock, Wine may stack the overlay below another
-// program's window, so the overlay's pixels are read from the overlay itself.
+// A fresh Vornelle over the flat demo game, locked as a user locks it (Ctrl+Shift+F2 on the overlay, OK on the
+// confirmation), to reach the console. What the overlay shows is read back from the screen, over the game.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "driver/probe_client.h"
-#include "driver/running_program.h"
+#include "core/scan_pattern.h"
+#include "driver/overlay_fixture.h"
 
 namespace vornelle::e2e {
 
-class LockedVornelle : public ::testing::Test {
+class LockedVornelle : public OverlayOverGame {
 protected:
     static constexpr wchar_t ConsoleClass[] = L"VornelleConsole";
-
-    void SetUp() override;
 
     // Things a test does before the lock come first; use with ASSERT_NO_FATAL_FAILURE.
     void LockAndOpenConsole();
 
-    HWND Overlay() const { return vornelle_->Overlay(); }
     HWND Console() const { return console_; }
-    RunningProgram& Program() { return vornelle_->Program(); }
-    // The program's folder, where it keeps its files.
-    const std::filesystem::path& ProgramFolder() const { return vornelle_->Folder(); }
+    // Moves the console, as a user drags it, so that it does not hide the overlay.
+    void MoveConsoleTo(POINT topLeft);
 
-    // Hooked on first use.
-    Probe& ProgramProbe();
     std::optional<ProbedMenuBar> ConsoleMenu() { return ProgramProbe().ReadMenuBar(Console()); }
     std::optional<ProbedImage> OverlayPixels() { return ProgramProbe().ReadClientPixels(Overlay()); }
 
@@ -42,10 +35,16 @@ protected:
     // Waits for the next message box, compares caption and text, and closes it.
     ::testing::AssertionResult ConfirmMessage(const std::wstring& caption, const std::wstring& text);
 
+    // Waits until the screen shows the mode over the game wherever the overlay covers it, apart from the
+    // program's other windows (the window manager orders those among the top-most windows as it likes).
+    ::testing::AssertionResult ScreenShows(ScanMode mode, Milliseconds timeout = 3s);
+    // The outer rectangles of the program's visible windows but the overlay, with room for the frames a window
+    // manager draws around them.
+    std::vector<RECT> OtherWindowsOfTheProgram();
+
 private:
-    std::unique_ptr<FreshVornelle> vornelle_;
-    std::unique_ptr<Probe> probe_;
     HWND console_ = nullptr;
+    RECT consoleHome_{};  // where it opened
 };
 
 // Placement and mode marks of the console's menu.

@@ -11,6 +11,13 @@ void OverlayOverGame::SetUp()
     gameOptions_.height = 720;
     gameOptions_.x = screenWidth / 2 - 460;
     gameOptions_.y = screenHeight / 2 - 400;
+    if (screenWidth < 1000 || screenHeight < 850) {
+        // A window manager keeps a window within a small screen: the game fills it instead.
+        gameOptions_.width = screenWidth - 16;
+        gameOptions_.height = screenHeight - 40;
+        gameOptions_.x = 0;
+        gameOptions_.y = 0;
+    }
     gameOptions_.solid = GameColour;
     gameOptions_.log = folder_.Path() / L"clicks.log";
     game_ = std::make_unique<DemoGame>(gameOptions_);
@@ -25,7 +32,10 @@ Probe& OverlayOverGame::ProgramProbe()
     return *probe_;
 }
 
-std::optional<ProbedMenuBar> OverlayOverGame::MenuBar() { return ProgramProbe().ReadMenuBar(); }
+std::optional<ProbedMenuBar> OverlayOverGame::MenuBar()
+{
+    return ProgramProbe().ReadMenuBar();
+}
 
 void OverlayOverGame::PressOnOverlay(WORD key, std::initializer_list<WORD> modifiers)
 {

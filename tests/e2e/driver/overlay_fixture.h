@@ -25,6 +25,8 @@ protected:
     RunningProgram& Program() { return vornelle_->Program(); }
     DemoGame& Game() { return *game_; }
     const TempFolder& Folder() const { return folder_; }
+    // The program's folder, where it keeps its files.
+    const std::filesystem::path& ProgramFolder() const { return vornelle_->Folder(); }
     // Hooked on first use.
     Probe& ProgramProbe();
     std::optional<ProbedMenuBar> MenuBar();
