@@ -210,7 +210,6 @@ TEST(CounterStore, ScreenshotFolderIsMadeOnlyWhenNothingOfItsNameExists)
     EXPECT_EQ(ReadFileBytes(withFile.ScreenshotFolderPath()), "x");
 }
 
-
 // The bytes of a file of size bytes, written sparse: the disk holds only what is written.
 void WriteSparse(const std::wstring& path, const std::string& head, LONGLONG size)
 {
