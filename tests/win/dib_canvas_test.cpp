@@ -20,12 +20,10 @@ TEST(DibCanvas, StartsAsKeyColourAndKeepsEveryPrimitive)
     canvas.DrawPoint(20, 20, 0x0000FF);
     canvas.Flush();
 
-    for (int x = 0; x < 64; ++x)
-        EXPECT_EQ(canvas.PixelAt(x, 4), Black) << x;
+    for (int x = 0; x < 64; ++x) EXPECT_EQ(canvas.PixelAt(x, 4), Black) << x;
     EXPECT_EQ(canvas.PixelAt(0, 3), ColorKey);
     EXPECT_EQ(canvas.PixelAt(0, 5), ColorKey);
-    for (int y = 0; y < 48; ++y)
-        EXPECT_EQ(canvas.PixelAt(10, y), Black) << y;
+    for (int y = 0; y < 48; ++y) EXPECT_EQ(canvas.PixelAt(10, y), Black) << y;
     EXPECT_EQ(canvas.PixelAt(20, 20), 0x0000FFu);
     EXPECT_EQ(canvas.PixelAt(21, 20), ColorKey);
 }

@@ -73,8 +73,7 @@ TEST_F(OverlayCaptureTest, PictureStartsAtTheWindowsTopLeftPixel)
     };
     EXPECT_EQ(rgb(0, 0), Marker);
     EXPECT_EQ(rgb(1, 0), win::TestWindow::Background);
-    for (int x : {0, 40, 79})
-        EXPECT_EQ(rgb(x, 3), RGB(0, 0, 0)) << x;
+    for (int x : {0, 40, 79}) EXPECT_EQ(rgb(x, 3), RGB(0, 0, 0)) << x;
     EXPECT_EQ(rgb(0, 4), win::TestWindow::Background);
 }
 
@@ -163,8 +162,7 @@ TEST_F(OverlayCaptureTest, EveryFormatLeavesTheClipboardAsItWas)
         ASSERT_GE(before.size(), content.formats.size());
         const DWORD sequence = GetClipboardSequenceNumber();
 
-        for (int format : {1, 2, 3, 4, 5})
-            EXPECT_FALSE(Capture(format).empty()) << format;
+        for (int format : {1, 2, 3, 4, 5}) EXPECT_FALSE(Capture(format).empty()) << format;
 
         EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
         EXPECT_EQ(ReadClipboard(window.Handle(), placed), before);
