@@ -536,11 +536,13 @@ TEST_F(FileFaults, AFullDiskLeavesTheOldFileWholeAndNoPartOfANewOne)
     EXPECT_TRUE(Responsive());
 }
 
+// Temporary files beside the target; files may come and go meanwhile.
 std::vector<std::wstring> TemporaryFilesIn(const fs::path& folder)
 {
     std::vector<std::wstring> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::wstring name = entry.path().filename().wstring();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::wstring name = entry->path().filename().wstring();
         if (name.ends_with(L".tmp")) found.push_back(name);
     }
     return found;
@@ -553,7 +555,7 @@ TEST_F(FileFaults, AKillDuringASaveLeavesTheOldFileOrTheWholeNewOne)
     WriteBytes(target, current);
     int oldKept = 0;
     int newWhole = 0;
-    for (const int delayMs : {0, 2, 5, 10, 20, 35, 50, 70, 100, 150, 250, 400}) {
+    for (const int delayMs : {0, 0, 0, 1, 1, 2, 3, 5, 8, 12, 20, 40}) {
         SCOPED_TRACE(delayMs);
         ASSERT_NO_FATAL_FAILURE(StartAndLock());
         // Full screen: a BMP of several megabytes, written in many pieces.
@@ -566,7 +568,17 @@ TEST_F(FileFaults, AKillDuringASaveLeavesTheOldFileOrTheWholeNewOne)
         ASSERT_TRUE(dialog) << "no save dialog";
         SetDlgItemTextW(dialog, 0x47C, target.c_str());
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        Pause(std::chrono::milliseconds(delayMs));
+        // The kill is timed from the moment the write shows on disk: a temporary file, or the
+        // target itself changing.
+        const bool writing = WaitUntil(
+            [&] {
+                std::error_code error;
+                const auto size = fs::file_size(target, error);
+                return !TemporaryFilesIn(Folder()).empty() || error || size != current.size();
+            },
+            20s, 1ms);
+        EXPECT_TRUE(writing) << "the write never began";
+        if (delayMs > 0) Pause(std::chrono::milliseconds(delayMs));
         Kill();
 
         const std::string bytes = ReadBytes(target);
