@@ -11,6 +11,7 @@
 #include "core/image_check.h"
 #include "core/strength.h"
 #include "win/message_box.h"
+#include "win/system_library.h"
 #include "win/text.h"
 
 namespace vornelle::console {
@@ -53,10 +54,10 @@ LRESULT CALLBACK ForwardToConsole(HWND box, UINT message, WPARAM wParam, LPARAM 
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLOREDIT: return SendMessageW(reinterpret_cast<HWND>(console), message, wParam, lParam);
-        case WM_NCDESTROY: RemoveWindowSubclass(box, &ForwardToConsole, id); break;
+        case WM_NCDESTROY: win::RemoveWindowSubclass(box, &ForwardToConsole, id); break;
         default: break;
     }
-    return DefSubclassProc(box, message, wParam, lParam);
+    return win::DefSubclassProc(box, message, wParam, lParam);
 }
 
 HWND CreateControl(ControlKind kind, std::string_view text, HWND parent, const LayoutRect& place, int id)
@@ -132,8 +133,7 @@ ConsoleWindow::~ConsoleWindow()
 bool ConsoleWindow::Create()
 {
     if (Handle()) return true;
-    INITCOMMONCONTROLSEX common{sizeof(common), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&common);
+    (void)win::InitCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES);
     if (!RegisterClassOnce(ClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr, nullptr)) return false;
 
     const win::Win32ScreenMetrics screen;
@@ -171,7 +171,7 @@ bool ConsoleWindow::CreateControls()
         if (!control) return false;
         controls_[row] = control;
         if (def.kind == ControlKind::GroupBox) {
-            SetWindowSubclass(control, &ForwardToConsole, 0, reinterpret_cast<DWORD_PTR>(Handle()));
+            win::SetWindowSubclass(control, &ForwardToConsole, 0, reinterpret_cast<DWORD_PTR>(Handle()));
         }
     }
     for (std::size_t row = 0; row < FineTuneButtons.size(); ++row) {

@@ -141,6 +141,11 @@ protected:
     void StartAndLock()
     {
         ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Lock());
+    }
+
+    void Lock()
+    {
         console_ = LockCopy(*program_, overlay_);
         ASSERT_TRUE(console_) << "the console did not open after the lock";
     }
@@ -205,11 +210,11 @@ std::vector<std::wstring> LoadedModules(DWORD processId, const std::wstring& nam
     return found;
 }
 
-// Wine loads its own gdiplus.dll whatever file of that name lies beside a program, unless the
-// program is told to prefer native DLLs: then a planted file is taken if the search reaches it.
-class PreferNativeGdiplus {
+// Wine loads its own DLLs whatever file of that name lies beside a program, unless the program is
+// told to prefer native DLLs: then a planted file is taken if the search reaches it.
+class PreferNativeDll {
 public:
-    PreferNativeGdiplus()
+    explicit PreferNativeDll(const wchar_t* name) : name_(name)
     {
         if (!RunningUnderWine()) return;
         DWORD disposition = 0;
@@ -219,21 +224,22 @@ public:
             return;
         }
         static constexpr wchar_t order[] = L"native,builtin";
-        RegSetValueExW(key_, L"gdiplus", 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof(order));
+        RegSetValueExW(key_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof(order));
     }
-    ~PreferNativeGdiplus()
+    ~PreferNativeDll()
     {
         if (!key_) return;
-        RegDeleteValueW(key_, L"gdiplus");
+        RegDeleteValueW(key_, name_);
         RegCloseKey(key_);
         RegDeleteKeyW(HKEY_CURRENT_USER, Key);
         RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Vornelle.exe");
     }
-    PreferNativeGdiplus(const PreferNativeGdiplus&) = delete;
-    PreferNativeGdiplus& operator=(const PreferNativeGdiplus&) = delete;
+    PreferNativeDll(const PreferNativeDll&) = delete;
+    PreferNativeDll& operator=(const PreferNativeDll&) = delete;
 
 private:
     static constexpr wchar_t Key[] = L"Software\\Wine\\AppDefaults\\Vornelle.exe\\DllOverrides";
+    const wchar_t* name_;
     HKEY key_ = nullptr;
 };
 
@@ -242,7 +248,7 @@ using PlantedFiles = PreparedVornelle;
 TEST_F(PlantedFiles, AGdiplusDllBesideTheProgramIsNeverLoaded)
 {
     fs::copy_file(BuildFolder() / L"planted" / L"planted_gdiplus.dll", Folder() / L"gdiplus.dll");
-    const PreferNativeGdiplus preferNative;
+    const PreferNativeDll preferNative(L"gdiplus");
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
     // A screenshot encodes through GDI+, the last moment a late load could happen.
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / L"shot.png");
@@ -258,6 +264,32 @@ TEST_F(PlantedFiles, AGdiplusDllBesideTheProgramIsNeverLoaded)
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     EXPECT_EQ(Lower(fs::path(loaded[0]).parent_path().wstring()), Lower(system));
+}
+
+// uxtheme.dll is no known system DLL: a search that began in the program's folder would take a
+// planted one. The common controls, the save dialog and the shell all load it.
+TEST_F(PlantedFiles, AUxthemeDllBesideTheProgramIsNeverLoaded)
+{
+    fs::copy_file(BuildFolder() / L"planted" / L"planted_gdiplus.dll", Folder() / L"uxtheme.dll");
+    const PreferNativeDll preferNative(L"uxtheme");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(fs::exists(Folder() / L"planted-dll-loaded.txt")) << "the planted uxtheme.dll ran at start-up";
+    ASSERT_NO_FATAL_FAILURE(Lock());
+    // The save dialog and the shell are the last to load what they need.
+    const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / L"shot.png");
+    EXPECT_EQ(shot.message, Saved);
+
+    EXPECT_FALSE(fs::exists(Folder() / L"planted-dll-loaded.txt")) << "the planted uxtheme.dll ran";
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    for (const std::wstring& path : LoadedModules(Program().ProcessId(), L"uxtheme.dll")) {
+        EXPECT_EQ(Lower(fs::path(path).parent_path().wstring()), Lower(system)) << win::Narrow(path);
+    }
+    // Loaded late, the common controls are still version 6 from the side-by-side store.
+    const auto controls = LoadedModules(Program().ProcessId(), L"comctl32.dll");
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_NE(Lower(controls[0]).find(L"winsxs"), std::wstring::npos) << win::Narrow(controls[0]);
+    EXPECT_TRUE(Responsive());
 }
 
 TEST_F(PlantedFiles, APlainFileInThePlaceOfTheScreenshotFolderIsNeverOpened)
