@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -413,8 +414,11 @@ TEST_F(FileFaults, TheScreenshotFolderDeletedWhileTheConsoleIsOpen)
     CloseMessageBox(cleared);
     if (text != win::Widen(CounterCleared.text)) {
         // The shell's own message about the missing folder came first.
+        std::printf("[ figures  ] the shell said of the missing folder: %s\n", win::Narrow(text).c_str());
         const HWND next = WaitForMessageBox(Program().ProcessId(), 20s);
         if (next) CloseMessageBox(next);
+    } else if (RunningUnderWine()) {
+        NoteWineLimit("Wine's shell shows no message for a folder that is missing.");
     }
     EXPECT_FALSE(fs::exists(Folder() / FolderName)) << "opening the folder made it again";
     EXPECT_TRUE(Responsive());
@@ -817,6 +821,19 @@ TEST_F(Soak, MinutesOfMixedCommandsLeaveTheProgramResponsiveWithItsCountsAndCoun
     };
     for (int n = 0; n < 12; ++n)
         round(n);  // once each first: one-time objects
+    // What the save dialog alone keeps in this run: screenshots whose dialog is cancelled, which
+    // write nothing and show no box.
+    constexpr int DialogSamples = 20;
+    const auto beforeDialogs = probe.Measure();
+    for (int i = 0; i < DialogSamples; ++i)
+        EXPECT_TRUE(Screenshot(CommandId::ScreenshotPng).dialog);
+    const auto afterDialogs = probe.Measure();
+    ASSERT_TRUE(beforeDialogs && afterDialogs) << "the capacity probe did not answer";
+    const double dialogCost = static_cast<double>(beforeDialogs->second - afterDialogs->second) / DialogSamples;
+    std::printf("[ figures  ] soak: the save dialog keeps %.2f USER objects a use\n", dialogCost);
+    // Wine's dialog keeps one (see the in-process handle test); more would be the program's.
+    EXPECT_LE(dialogCost, RunningUnderWine() ? 1.0 : 0.0);
+
     const auto before = probe.Measure();
     const int screenshotsBefore = screenshots;
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(minutes);
@@ -835,13 +852,14 @@ TEST_F(Soak, MinutesOfMixedCommandsLeaveTheProgramResponsiveWithItsCountsAndCoun
     for (const auto& [what, count] : done)
         std::printf(" %s %d,", what.c_str(), count);
     std::printf(" screenshots %d\n", screenshots);
-    EXPECT_EQ(StoredCounter(), screenshots);
+    EXPECT_EQ(StoredCounter(), screenshots + DialogSamples);
     ASSERT_TRUE(before && after) << "the capacity probe did not answer";
     std::printf("[ figures  ] soak: free GDI %ld -> %ld, free USER %ld -> %ld\n", before->first, after->first,
                 before->second, after->second);
     EXPECT_LE(before->first - after->first, 16);
-    // Wine's save dialog keeps one USER object per use (see the in-process handle test).
-    EXPECT_LE(before->second - after->second, 16 + (RunningUnderWine() ? screenshots - screenshotsBefore : 0));
+    // Allowed: what the dialog was measured to keep, for every screenshot since.
+    const auto dialogAllowance = static_cast<long>(std::ceil(dialogCost * (screenshots - screenshotsBefore)));
+    EXPECT_LE(before->second - after->second, 16 + dialogAllowance);
 }
 
 }  // namespace
