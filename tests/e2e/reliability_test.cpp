@@ -480,6 +480,49 @@ TEST_F(FileFaults, TwoCopiesInOneFolderNeverOfferTheSameNumber)
     EXPECT_TRUE(Responsive());
 }
 
+// Reads a file by its extended path, which takes any length.
+std::string ReadAnyLength(const std::wstring& path)
+{
+    const HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char block[65536];
+    DWORD read = 0;
+    while (ReadFile(file, block, sizeof(block), &read, nullptr) && read > 0) bytes.append(block, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+TEST(LongPaths, AProgramInADeepFolderSavesItsDefaultNameBeyondMaxPath)
+{
+    TempFolder base;
+    // The program's folder 245 characters long and a ten-digit number: the offered path is longer
+    // than MAX_PATH, the executable's path is not (or it could not be started).
+    const std::wstring baseText = base.Path().wstring();
+    const std::wstring folder =
+        baseText + L"\\" + std::wstring(std::max<std::ptrdiff_t>(1, 245 - static_cast<std::ptrdiff_t>(baseText.size()) - 1), L'p');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+    const std::wstring executable = folder + L"\\Vornelle.exe";
+    ASSERT_TRUE(CopyFileW((BuildFolder() / L"Vornelle.exe").c_str(), (L"\\\\?\\" + executable).c_str(), FALSE));
+    WriteBytes(folder + L"\\" + CounterName, FileWithCounter({}, 1234567889));
+    RunningProgram program(executable);
+    const HWND overlay = program.WaitForWindow(L"VornelleOverlay");
+    ASSERT_TRUE(overlay) << "the program did not start from a folder of " << folder.size() << " characters";
+    const HWND console = LockCopy(program, overlay);
+    ASSERT_TRUE(console);
+
+    const std::wstring target = folder + L"\\" + FolderName + L"\\1234567890.png";
+    ASSERT_GT(target.size(), static_cast<std::size_t>(MAX_PATH));
+    const ShotOutcome shot = ScreenshotIn(program, console, CommandId::ScreenshotPng, fs::path());
+    EXPECT_EQ(shot.proposedName, L"1234567890.png");
+    EXPECT_EQ(shot.message, Saved) << "a confirmed dialog must save or say why not";
+    const std::string bytes = ReadAnyLength(target);
+    DeleteFileW((L"\\\\?\\" + target).c_str());
+    EXPECT_TRUE(WholeImageSize(ImageFormat::Png, std::vector<std::uint8_t>(bytes.begin(), bytes.end())))
+        << bytes.size() << " bytes";
+}
+
 // A file system of a few megabytes of its own (tmpfs, mounted as root), reached through Wine's
 // drive Z:. Unix commands run through Wine's start /unix.
 class SmallDisk {
