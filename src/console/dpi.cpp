@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/console_layout.h"
+#include "win/handles.h"
 #include "win/system_library.h"
 
 namespace vornelle::console {
@@ -21,9 +22,8 @@ GetDpiForWindowFn LookUpGetDpiForWindow()
 
 int SystemDpi()
 {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    const win::WindowDc screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
     return dpi > 0 ? dpi : LayoutDpi;
 }
 

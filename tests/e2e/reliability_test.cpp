@@ -483,13 +483,14 @@ TEST_F(FileFaults, TwoCopiesInOneFolderNeverOfferTheSameNumber)
 // Reads a file by its extended path, which takes any length.
 std::string ReadAnyLength(const std::wstring& path)
 {
-    const HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     std::string bytes;
     char block[65536];
     DWORD read = 0;
-    while (ReadFile(file, block, sizeof(block), &read, nullptr) && read > 0) bytes.append(block, read);
+    while (ReadFile(file, block, sizeof(block), &read, nullptr) && read > 0)
+        bytes.append(block, read);
     CloseHandle(file);
     return bytes;
 }
@@ -501,7 +502,8 @@ TEST(LongPaths, AProgramInADeepFolderSavesItsDefaultNameBeyondMaxPath)
     // than MAX_PATH, the executable's path is not (or it could not be started).
     const std::wstring baseText = base.Path().wstring();
     const std::wstring folder =
-        baseText + L"\\" + std::wstring(std::max<std::ptrdiff_t>(1, 245 - static_cast<std::ptrdiff_t>(baseText.size()) - 1), L'p');
+        baseText + L"\\" +
+        std::wstring(std::max<std::ptrdiff_t>(1, 245 - static_cast<std::ptrdiff_t>(baseText.size()) - 1), L'p');
     ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
     const std::wstring executable = folder + L"\\Vornelle.exe";
     ASSERT_TRUE(CopyFileW((BuildFolder() / L"Vornelle.exe").c_str(), (L"\\\\?\\" + executable).c_str(), FALSE));

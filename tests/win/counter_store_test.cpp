@@ -350,6 +350,22 @@ TEST(ReplaceFileBytes, ReplacesOnlyWhenWholeAndLeavesNothingBehind)
     EXPECT_EQ(EntryCount(directory.Path()), 2);
 }
 
+TEST(ReplaceFileBytes, NamesPlantedBesideTheTargetAreNeitherUsedNorTouched)
+{
+    TempDirectory directory;
+    ProgramState state;
+    CounterStore store(directory.Path(), state);
+    // The names a temporary file could have had: a folder and a file, planted in advance.
+    CreateDirectoryW((store.CounterFilePath() + L".tmp").c_str(), nullptr);
+    WriteBytes(directory.Path() + L"\\~vornelle.tmp", "planted");
+    state.screenshotCount = 6;
+    store.StoreScreenshotCounter();
+    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "6\r\n");
+    EXPECT_TRUE(IsFolder(store.CounterFilePath() + L".tmp"));
+    EXPECT_EQ(ReadFileBytes(directory.Path() + L"\\~vornelle.tmp"), "planted");
+    EXPECT_EQ(EntryCount(directory.Path()), 3);
+}
+
 TEST(ReplaceFileBytes, DevicesAreNoFilesAndLongPathsAreFine)
 {
     TempDirectory directory;
