@@ -731,8 +731,17 @@ TEST_F(OverlayExtremes, OffScreenEmptyAndHugeOverlaysGiveAClearResult)
         const std::string bytes = ReadBytes(target);
         const auto size = WholeImageSize(ImageFormat::Bmp, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         ASSERT_TRUE(size) << bytes.size() << " bytes are no whole BMP";
-        EXPECT_EQ(size->width, static_cast<std::uint32_t>(actual.right - actual.left));
-        EXPECT_EQ(size->height, static_cast<std::uint32_t>(actual.bottom - actual.top));
+        // The window manager may constrain the window meanwhile: the picture has the size the
+        // overlay had before or after the command.
+        const RECT afterwards = WindowRectOf(Overlay());
+        const auto sameSize = [&](const RECT& rect) {
+            return size->width == static_cast<std::uint32_t>(rect.right - rect.left) &&
+                   size->height == static_cast<std::uint32_t>(rect.bottom - rect.top);
+        };
+        EXPECT_TRUE(sameSize(actual) || sameSize(afterwards))
+            << size->width << " x " << size->height << " from an overlay of " << actual.right - actual.left << " x "
+            << actual.bottom - actual.top << ", afterwards " << afterwards.right - afterwards.left << " x "
+            << afterwards.bottom - afterwards.top;
     }
     EXPECT_TRUE(Responsive());
 }
