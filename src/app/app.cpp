@@ -74,8 +74,7 @@ void App::PrepareProcess()
     const std::wstring current = programDirectory_.size() == 2 ? programDirectory_ + L"\\" : programDirectory_;
     SetCurrentDirectoryW(current.c_str());
     state_ = ProgramState{};
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    (void)win::InitCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES);
 }
 
 void App::ReleaseAtExit()

@@ -78,10 +78,17 @@ win::UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& te
         wchar_t name[32] = {};
         std::swprintf(name, 32, L"~vornelle-%08x%08x.tmp", high, low);
         temporary = FolderOf(path) + L"\\" + name;
-        win::UniqueFile file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_NEW);
+        win::UniqueFile file = OpenFile(temporary, GENERIC_WRITE | DELETE, 0, CREATE_NEW);
         if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return {};
+}
+
+bool SetDeleteOnClose(HANDLE file, bool pending)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = pending ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
 }
 
 // What may be replaced: nothing yet, or a writable disk file.
@@ -151,7 +158,11 @@ bool ReplaceFileBytes(const std::wstring& path, std::span<const std::uint8_t> by
         NoteFailure(L"creating a temporary file");
         return false;
     }
-    const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+    // Until it is whole the file is deleted with its handle, so that a process killed halfway
+    // leaves no part of a file behind.
+    const bool deleteOnClose = SetDeleteOnClose(file.get(), true);
+    const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) &&
+                         (!deleteOnClose || SetDeleteOnClose(file.get(), false));
     // Closed before it is deleted or moved: an open file can be neither.
     const bool closed = file.close();
     if (!written || !closed) {

@@ -21,7 +21,9 @@ struct CaptureRequest {
 };
 
 // Empty when nothing whole could be made: no such window, an empty or too large area, or an
-// encoder that failed. The clipboard is never touched.
+// encoder that failed. Which step failed is not kept: the caller tells the user that no picture
+// was taken, and there is nothing the user could do differently for one step or another. The
+// clipboard is never touched.
 std::vector<std::uint8_t> CaptureOverlayImage(const GdiPlus& gdiPlus, const CaptureRequest& request);
 
 // Encodes a bitmap with the format's built-in encoder; empty unless the result is a whole file.

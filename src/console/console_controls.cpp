@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/dpi.h"
+#include "win/system_library.h"
 #include "win/text.h"
 
 namespace vornelle::console {
@@ -44,10 +45,10 @@ LRESULT CALLBACK ForwardToConsole(HWND box, UINT message, WPARAM wParam, LPARAM 
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLOREDIT: return SendMessageW(reinterpret_cast<HWND>(console), message, wParam, lParam);
-        case WM_NCDESTROY: RemoveWindowSubclass(box, &ForwardToConsole, id); break;
+        case WM_NCDESTROY: win::RemoveWindowSubclass(box, &ForwardToConsole, id); break;
         default: break;
     }
-    return DefSubclassProc(box, message, wParam, lParam);
+    return win::DefSubclassProc(box, message, wParam, lParam);
 }
 
 HWND CreateControl(ControlKind kind, std::string_view text, HWND parent, const LayoutRect& place, int id)
@@ -84,7 +85,7 @@ bool ConsoleControlSet::Create(HWND window, int dpi)
         if (!control) return false;
         controls_[row] = control;
         if (def.kind == ControlKind::GroupBox) {
-            SetWindowSubclass(control, &ForwardToConsole, 0, reinterpret_cast<DWORD_PTR>(window_));
+            win::SetWindowSubclass(control, &ForwardToConsole, 0, reinterpret_cast<DWORD_PTR>(window_));
         }
     }
     for (std::size_t row = 0; row < FineTuneButtons.size(); ++row) {

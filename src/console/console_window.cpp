@@ -10,6 +10,7 @@
 #include "core/image_format.h"
 #include "core/strength.h"
 #include "win/message_box.h"
+#include "win/system_library.h"
 #include "win/text.h"
 
 namespace vornelle::console {
@@ -41,8 +42,7 @@ ConsoleWindow::~ConsoleWindow()
 bool ConsoleWindow::Create()
 {
     if (Handle()) return true;
-    INITCOMMONCONTROLSEX common{sizeof(common), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&common);
+    (void)win::InitCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES);
     if (!RegisterClassOnce(ClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr, nullptr)) return false;
 
     const win::Win32ScreenMetrics screen;

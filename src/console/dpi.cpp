@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/console_layout.h"
+#include "win/handles.h"
 #include "win/system_library.h"
 
 namespace vornelle::console {
@@ -21,9 +22,8 @@ GetDpiForWindowFn LookUpGetDpiForWindow()
 
 int SystemDpi()
 {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    const win::WindowDc screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
     return dpi > 0 ? dpi : LayoutDpi;
 }
 
@@ -42,8 +42,10 @@ int WindowDpi(HWND window)
 namespace vornelle::console {
 namespace {
 
-// The largest window any monitor can show, with room to spare.
+// The largest window any monitor can show, with room to spare, and the range of DPIs Windows uses.
 constexpr LONG LargestSensibleSide = 32767;
+constexpr int SmallestSensibleDpi = 48;
+constexpr int LargestSensibleDpi = 960;
 
 // The same reservation as a local variable of this thread, committed and readable for size bytes.
 bool OnThisThreadsStack(const void* pointer, std::size_t size)
@@ -71,14 +73,16 @@ bool Sensible(const RECT& rect)
 
 DpiChange TrustedDpiChange(HWND window, WPARAM wParam, LPARAM lParam, int layoutWidth, int layoutHeight)
 {
-    DpiChange change{WindowDpi(window), {}};
+    // Both halves of wParam carry the new DPI.
+    const int announced = LOWORD(wParam);
+    const bool sensibleDpi =
+        HIWORD(wParam) == announced && announced >= SmallestSensibleDpi && announced <= LargestSensibleDpi;
     const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-    // Both halves of wParam carry the new DPI; a message that names another one is not the system's.
-    const bool fromSystem = LOWORD(wParam) == change.dpi && HIWORD(wParam) == change.dpi;
-    if (fromSystem && suggested && OnThisThreadsStack(suggested, sizeof(RECT)) && Sensible(*suggested)) {
-        change.rect = *suggested;
-        return change;
+    if (sensibleDpi && suggested && OnThisThreadsStack(suggested, sizeof(RECT)) && Sensible(*suggested)) {
+        return {announced, *suggested};
     }
+    // Not the system's message: the window's own DPI, and its corner where it is.
+    DpiChange change{WindowDpi(window), {}};
     RECT now{};
     GetWindowRect(window, &now);
     change.rect = {now.left, now.top, now.left + ScaleForDpi(layoutWidth, change.dpi),

@@ -17,10 +17,10 @@ struct DpiChange {
     RECT rect;  // where the window goes, outer edges
 };
 
-// Any program can post or send WM_DPICHANGED, so nothing in it is taken on trust: the DPI is the
-// one the system reports for the window, and the suggested rectangle is read only when it lies on
-// this thread's own stack, where the system puts it, and describes a window of a sensible size.
-// Otherwise the window keeps its top-left corner and gets its layout size at that DPI.
+// Any program can post or send WM_DPICHANGED, so its pointer is not taken on trust: the message is
+// believed only when its rectangle lies on this thread's own stack, where the system puts it, and
+// it names a sensible DPI and window size. Otherwise the DPI is the one the system reports for the
+// window, which keeps its top-left corner and gets its layout size at that DPI.
 DpiChange TrustedDpiChange(HWND window, WPARAM wParam, LPARAM lParam, int layoutWidth, int layoutHeight);
 
 }  // namespace vornelle::console

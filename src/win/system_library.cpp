@@ -14,6 +14,10 @@ constexpr DWORD LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x00000800;
 using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 using GetSaveFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
 using CommDlgExtendedErrorFn = DWORD(WINAPI*)();
+using InitCommonControlsExFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+using SetWindowSubclassFn = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
+using RemoveWindowSubclassFn = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR);
+using DefSubclassProcFn = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
 using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int);
 
 HMODULE Kernel()
@@ -40,6 +44,26 @@ std::wstring SystemFolderPath(const wchar_t* fileName)
 HMODULE KeptSystemLibrary(const wchar_t* fileName)
 {
     return LoadSystemLibrary(fileName).release();
+}
+
+// By name: the manifest's version 6 is found through the activation context, which a full path
+// would bypass. Where the search cannot be restricted (Windows 7 without its loader update) the
+// name alone still finds version 6 first.
+HMODULE CommonControls()
+{
+    static const HMODULE module = [] {
+        if (HasSystemSearchFlags()) return LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return LoadLibraryW(L"comctl32.dll");
+    }();
+    return module;
+}
+
+// The subclass functions by name, and by their old ordinals where a version exports them only so.
+template <typename Fn>
+Fn CommonControlsFunction(const char* name, WORD ordinal)
+{
+    if (const auto function = ProcAddress<Fn>(CommonControls(), name)) return function;
+    return ProcAddress<Fn>(CommonControls(), MAKEINTRESOURCEA(ordinal));
 }
 
 HMODULE CommonDialogs()
@@ -73,6 +97,31 @@ UniqueModule LoadSystemLibrary(const wchar_t* fileName)
     const std::wstring path = SystemFolderPath(fileName);
     if (path.empty()) return {};
     return UniqueModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+}
+
+bool InitCommonControls(DWORD classes)
+{
+    const auto init = ProcAddress<InitCommonControlsExFn>(CommonControls(), "InitCommonControlsEx");
+    const INITCOMMONCONTROLSEX controls{sizeof(controls), classes};
+    return init && init(&controls);
+}
+
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data)
+{
+    static const auto set = CommonControlsFunction<SetWindowSubclassFn>("SetWindowSubclass", 410);
+    return set ? set(window, procedure, id, data) : FALSE;
+}
+
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id)
+{
+    static const auto remove = CommonControlsFunction<RemoveWindowSubclassFn>("RemoveWindowSubclass", 412);
+    return remove ? remove(window, procedure, id) : FALSE;
+}
+
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const auto next = CommonControlsFunction<DefSubclassProcFn>("DefSubclassProc", 413);
+    return next ? next(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
 SaveDialogResult ShowSaveDialog(OPENFILENAMEW& dialog)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include "win/handles.h"
@@ -21,6 +22,13 @@ Fn ProcAddress(HMODULE module, const char* name) noexcept
     if (!module) return nullptr;
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
+
+// The common controls, version 6 as the manifest asks, loaded once the search is restricted: what
+// they load themselves (uxtheme.dll) then comes from the system folder too, never from the program's.
+bool InitCommonControls(DWORD classes);
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id);
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // comdlg32 and shell32, and what they pull in, are needed only by the save dialog and the shell
 // commands: they are loaded from the system folder on first use, not at start-up.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <cwctype>
@@ -17,6 +19,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/counter_file.h"
 #include "core/image_check.h"
@@ -48,12 +52,74 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::vector<std::uint8_t> Bytes(const fs::path& path)
+{
+    const std::string bytes = ReadBytes(path);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
 // What one screenshot command showed.
 struct ShotOutcome {
     bool dialog = false;
     std::wstring proposedName;  // the file name the dialog offered
     std::wstring message;       // the text of the box shown after it, if any
 };
+
+// Locks a copy of the program from its overlay; its console, or null.
+HWND LockCopy(RunningProgram& program, HWND overlay)
+{
+    if (!BringToFront(overlay)) return nullptr;
+    PressKey(VK_F2, {VK_CONTROL, VK_SHIFT});
+    const HWND box = WaitForMessageBox(program.ProcessId(), 10s);
+    if (!box || !CloseMessageBox(box)) return nullptr;
+    return program.WaitForWindow(L"VornelleConsole");
+}
+
+// Waits for the save dialog or the box that a screenshot command shows instead.
+HWND WaitForShotWindow(RunningProgram& program, HWND& box)
+{
+    HWND dialog = nullptr;
+    box = nullptr;
+    WaitUntil(
+        [&] {
+            dialog = WaitForSaveDialog(program.ProcessId(), 0ms);
+            box = dialog ? nullptr : FindMessageBox(program.ProcessId());
+            // A #32770 still without its controls may yet turn out to be the dialog.
+            if (box && !GetDlgItem(box, 0xFFFF)) box = nullptr;
+            return dialog || box || !program.Running();
+        },
+        20s);
+    return dialog;
+}
+
+// Runs the console's command and answers its dialog: confirmed with the path when one is given (an
+// empty path confirms the offered name), cancelled otherwise. Waits for the box that follows a
+// confirmation, reads it and closes it.
+ShotOutcome ScreenshotIn(RunningProgram& program, HWND console, CommandId command,
+                         const std::optional<fs::path>& saveAs)
+{
+    ShotOutcome outcome;
+    PostMessageW(console, WM_COMMAND, Id(command), 0);
+    HWND box = nullptr;
+    const HWND dialog = WaitForShotWindow(program, box);
+    if (dialog) {
+        outcome.dialog = true;
+        // The dialog may show before it fills in the name.
+        WaitUntil([&] { return !SaveDialogFileName(dialog).empty(); }, 3s);
+        outcome.proposedName = SaveDialogFileName(dialog);
+        if (!saveAs) {
+            CancelSaveDialog(dialog);
+            return outcome;
+        }
+        EXPECT_TRUE(ConfirmSaveDialog(dialog, saveAs->wstring()));
+        box = WaitForMessageBox(program.ProcessId(), 10s);
+    }
+    if (box) {
+        outcome.message = MessageBoxText(box);
+        CloseMessageBox(box);
+    }
+    return outcome;
+}
 
 // Vornelle copied into a folder the test prepares first, started there and locked.
 class PreparedVornelle : public ::testing::Test {
@@ -66,7 +132,8 @@ protected:
 
     void Start()
     {
-        fs::copy_file(BuildFolder() / L"Vornelle.exe", Folder() / L"Vornelle.exe", fs::copy_options::overwrite_existing);
+        fs::copy_file(BuildFolder() / L"Vornelle.exe", Folder() / L"Vornelle.exe",
+                      fs::copy_options::overwrite_existing);
         program_.emplace(Folder() / L"Vornelle.exe");
         overlay_ = program_->WaitForWindow(L"VornelleOverlay");
         ASSERT_TRUE(overlay_) << "Vornelle's overlay window did not appear";
@@ -75,49 +142,25 @@ protected:
     void StartAndLock()
     {
         ASSERT_NO_FATAL_FAILURE(Start());
-        ASSERT_TRUE(BringToFront(overlay_));
-        PressKey(VK_F2, {VK_CONTROL, VK_SHIFT});
-        const HWND box = WaitForMessageBox(program_->ProcessId(), 10s);
-        ASSERT_TRUE(box) << "no lock confirmation";
-        ASSERT_TRUE(CloseMessageBox(box));
-        console_ = program_->WaitForWindow(L"VornelleConsole");
+        ASSERT_NO_FATAL_FAILURE(Lock());
+    }
+
+    void Lock()
+    {
+        console_ = LockCopy(*program_, overlay_);
         ASSERT_TRUE(console_) << "the console did not open after the lock";
     }
 
-    // Runs the console's command and answers its dialog: confirmed with the path when one is given,
-    // cancelled otherwise. Waits for the box that follows a confirmation, reads it and closes it.
+    // Ends the program at once, as a crash or a kill from the task manager would.
+    void Kill()
+    {
+        program_.reset();
+        overlay_ = console_ = nullptr;
+    }
+
     ShotOutcome Screenshot(CommandId command, const std::optional<fs::path>& saveAs = std::nullopt)
     {
-        ShotOutcome outcome;
-        PostMessageW(console_, WM_COMMAND, Id(command), 0);
-        HWND dialog = nullptr;
-        HWND box = nullptr;
-        WaitUntil(
-            [&] {
-                dialog = WaitForSaveDialog(program_->ProcessId(), 0ms);
-                box = dialog ? nullptr : FindMessageBox(program_->ProcessId());
-                // A #32770 still without its controls may yet turn out to be the dialog.
-                if (box && !GetDlgItem(box, 0xFFFF)) box = nullptr;
-                return dialog || box || !program_->Running();
-            },
-            20s);
-        if (dialog) {
-            outcome.dialog = true;
-            // The dialog may show before it fills in the name.
-            WaitUntil([&] { return !SaveDialogFileName(dialog).empty(); }, 3s);
-            outcome.proposedName = SaveDialogFileName(dialog);
-            if (!saveAs) {
-                CancelSaveDialog(dialog);
-                return outcome;
-            }
-            EXPECT_TRUE(ConfirmSaveDialog(dialog, saveAs->wstring()));
-            box = WaitForMessageBox(program_->ProcessId(), 10s);
-        }
-        if (box) {
-            outcome.message = MessageBoxText(box);
-            CloseMessageBox(box);
-        }
-        return outcome;
+        return ScreenshotIn(*program_, console_, command, saveAs);
     }
 
     bool Responsive() const
@@ -168,11 +211,11 @@ std::vector<std::wstring> LoadedModules(DWORD processId, const std::wstring& nam
     return found;
 }
 
-// Wine loads its own gdiplus.dll whatever file of that name lies beside a program, unless the
-// program is told to prefer native DLLs: then a planted file is taken if the search reaches it.
-class PreferNativeGdiplus {
+// Wine loads its own DLLs whatever file of that name lies beside a program, unless the program is
+// told to prefer native DLLs: then a planted file is taken if the search reaches it.
+class PreferNativeDll {
 public:
-    PreferNativeGdiplus()
+    explicit PreferNativeDll(const wchar_t* name) : name_(name)
     {
         if (!RunningUnderWine()) return;
         DWORD disposition = 0;
@@ -182,21 +225,22 @@ public:
             return;
         }
         static constexpr wchar_t order[] = L"native,builtin";
-        RegSetValueExW(key_, L"gdiplus", 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof(order));
+        RegSetValueExW(key_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof(order));
     }
-    ~PreferNativeGdiplus()
+    ~PreferNativeDll()
     {
         if (!key_) return;
-        RegDeleteValueW(key_, L"gdiplus");
+        RegDeleteValueW(key_, name_);
         RegCloseKey(key_);
         RegDeleteKeyW(HKEY_CURRENT_USER, Key);
         RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Vornelle.exe");
     }
-    PreferNativeGdiplus(const PreferNativeGdiplus&) = delete;
-    PreferNativeGdiplus& operator=(const PreferNativeGdiplus&) = delete;
+    PreferNativeDll(const PreferNativeDll&) = delete;
+    PreferNativeDll& operator=(const PreferNativeDll&) = delete;
 
 private:
     static constexpr wchar_t Key[] = L"Software\\Wine\\AppDefaults\\Vornelle.exe\\DllOverrides";
+    const wchar_t* name_;
     HKEY key_ = nullptr;
 };
 
@@ -205,15 +249,15 @@ using PlantedFiles = PreparedVornelle;
 TEST_F(PlantedFiles, AGdiplusDllBesideTheProgramIsNeverLoaded)
 {
     fs::copy_file(BuildFolder() / L"planted" / L"planted_gdiplus.dll", Folder() / L"gdiplus.dll");
-    const PreferNativeGdiplus preferNative;
+    const PreferNativeDll preferNative(L"gdiplus");
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
     // A screenshot encodes through GDI+, the last moment a late load could happen.
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / L"shot.png");
     EXPECT_EQ(shot.message, Saved);
     EXPECT_TRUE(WholeImageSize(ImageFormat::Png, [&] {
-                    const std::string bytes = ReadBytes(Folder() / L"shot.png");
-                    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-                }()));
+        const std::string bytes = ReadBytes(Folder() / L"shot.png");
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }()));
 
     EXPECT_FALSE(fs::exists(Folder() / L"planted-dll-loaded.txt")) << "the planted gdiplus.dll ran";
     const auto loaded = LoadedModules(Program().ProcessId(), L"gdiplus.dll");
@@ -221,6 +265,32 @@ TEST_F(PlantedFiles, AGdiplusDllBesideTheProgramIsNeverLoaded)
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     EXPECT_EQ(Lower(fs::path(loaded[0]).parent_path().wstring()), Lower(system));
+}
+
+// uxtheme.dll is no known system DLL: a search that began in the program's folder would take a
+// planted one. The common controls, the save dialog and the shell all load it.
+TEST_F(PlantedFiles, AUxthemeDllBesideTheProgramIsNeverLoaded)
+{
+    fs::copy_file(BuildFolder() / L"planted" / L"planted_gdiplus.dll", Folder() / L"uxtheme.dll");
+    const PreferNativeDll preferNative(L"uxtheme");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(fs::exists(Folder() / L"planted-dll-loaded.txt")) << "the planted uxtheme.dll ran at start-up";
+    ASSERT_NO_FATAL_FAILURE(Lock());
+    // The save dialog and the shell are the last to load what they need.
+    const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / L"shot.png");
+    EXPECT_EQ(shot.message, Saved);
+
+    EXPECT_FALSE(fs::exists(Folder() / L"planted-dll-loaded.txt")) << "the planted uxtheme.dll ran";
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    for (const std::wstring& path : LoadedModules(Program().ProcessId(), L"uxtheme.dll")) {
+        EXPECT_EQ(Lower(fs::path(path).parent_path().wstring()), Lower(system)) << win::Narrow(path);
+    }
+    // Loaded late, the common controls are still version 6 from the side-by-side store.
+    const auto controls = LoadedModules(Program().ProcessId(), L"comctl32.dll");
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_NE(Lower(controls[0]).find(L"winsxs"), std::wstring::npos) << win::Narrow(controls[0]);
+    EXPECT_TRUE(Responsive());
 }
 
 TEST_F(PlantedFiles, APlainFileInThePlaceOfTheScreenshotFolderIsNeverOpened)
@@ -263,8 +333,9 @@ TEST_F(FileFaults, AReadOnlyCounterKeepsCountingInMemoryAndScreenshotsAreStillOf
     fs::remove(fs::temp_directory_path() / L"vornelle-ro.jpg");
     SetFileAttributesW(Folder().c_str(), FILE_ATTRIBUTE_NORMAL);
     SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_NORMAL);
-    NoteWineLimit("as root, Wine writes into folders whatever their permissions: the read-only state is the "
-                  "counter file's read-only attribute.");
+    NoteWineLimit(
+        "as root, Wine writes into folders whatever their permissions: the read-only state is the "
+        "counter file's read-only attribute.");
 }
 
 TEST_F(FileFaults, ACounterFileLockedByAnotherProcessLosesNoCount)
@@ -286,17 +357,83 @@ TEST_F(FileFaults, ACounterFileLockedByAnotherProcessLosesNoCount)
     EXPECT_TRUE(Responsive());
 }
 
+TEST_F(FileFaults, ACounterFileLockedWhileTheConsoleOpensLosesNoPicture)
+{
+    WriteBytes(CounterFile(), "; kept\r\n" + FileWithCounter({}, 2));
+    fs::create_directory(Folder() / FolderName);
+    for (const wchar_t* name : {L"1.png", L"2.png"})
+        WriteBytes(Folder() / FolderName / name, "earlier picture");
+    const HANDLE lock =
+        CreateFileW(CounterFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+
+    // Read as 0 while held, but the names already there are passed by.
+    const ShotOutcome held = Screenshot(CommandId::ScreenshotPng);
+    CloseHandle(lock);
+    EXPECT_EQ(held.proposedName, L"3.png");
+    EXPECT_EQ(StoredCounter(), 2) << "the file was written while it could not be read";
+
+    // Once free, the file's own count is caught up with, and only ever raised.
+    const ShotOutcome saved = Screenshot(CommandId::ScreenshotPng, Folder() / FolderName / L"4.png");
+    EXPECT_EQ(saved.proposedName, L"4.png");
+    EXPECT_EQ(saved.message, Saved);
+    EXPECT_EQ(StoredCounter(), 4);
+    EXPECT_TRUE(ReadBytes(CounterFile()).starts_with("; kept\r\n"));
+    for (const wchar_t* name : {L"1.png", L"2.png"})
+        EXPECT_EQ(ReadBytes(Folder() / FolderName / name), "earlier picture");
+    EXPECT_TRUE(Responsive());
+}
+
 TEST_F(FileFaults, TheScreenshotFolderDeletedWhileTheConsoleIsOpen)
 {
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
     ASSERT_TRUE(fs::is_directory(Folder() / FolderName));
+    // The last folder the dialog used holds a 2.png of someone else's.
+    TempFolder elsewhere;
+    const ShotOutcome first = Screenshot(CommandId::ScreenshotPng, elsewhere.Path() / L"1.png");
+    EXPECT_EQ(first.message, Saved);
+    WriteBytes(elsewhere.Path() / L"2.png", "another copy's picture");
     fs::remove_all(Folder() / FolderName);
 
-    const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / L"elsewhere.png");
-    EXPECT_EQ(shot.proposedName, L"1.png");
+    // The default name, confirmed as it stands, lands beside the program, where it was checked.
+    const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, fs::path());
+    EXPECT_EQ(shot.proposedName, L"2.png");
     EXPECT_EQ(shot.message, Saved);
-    EXPECT_TRUE(fs::file_size(Folder() / L"elsewhere.png") > 0);
-    EXPECT_EQ(StoredCounter(), 1);
+    EXPECT_EQ(ReadBytes(elsewhere.Path() / L"2.png"), "another copy's picture");
+    EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(Folder() / L"2.png")));
+    EXPECT_FALSE(fs::exists(Folder() / FolderName)) << "a screenshot made the folder again";
+    EXPECT_EQ(StoredCounter(), 2);
+
+    // Nor does opening it: the shell is told, and the folder stays gone.
+    PostMessageW(Console(), WM_COMMAND, Id(CommandId::OpenScreenshotFolder), 0);
+    PostMessageW(Console(), WM_COMMAND, Id(CommandId::ClearScreenshotCount), 0);
+    const HWND cleared = WaitForMessageBox(Program().ProcessId(), 20s);
+    ASSERT_TRUE(cleared) << "the reset that follows showed no box";
+    const std::wstring text = MessageBoxText(cleared);
+    CloseMessageBox(cleared);
+    if (text != win::Widen(CounterCleared.text)) {
+        // The shell's own message about the missing folder came first.
+        std::printf("[ figures  ] the shell said of the missing folder: %s\n", win::Narrow(text).c_str());
+        const HWND next = WaitForMessageBox(Program().ProcessId(), 20s);
+        if (next) CloseMessageBox(next);
+    } else if (RunningUnderWine()) {
+        NoteWineLimit("Wine's shell shows no message for a folder that is missing.");
+    }
+    EXPECT_FALSE(fs::exists(Folder() / FolderName)) << "opening the folder made it again";
+    EXPECT_TRUE(Responsive());
+}
+
+TEST_F(FileFaults, NulAndOtherDevicesAreNeverReportedSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    for (const wchar_t* device : {L"NUL", L"nul.png", L"CON"}) {
+        SCOPED_TRACE(win::Narrow(device));
+        const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / FolderName / device);
+        EXPECT_TRUE(shot.dialog);
+        EXPECT_EQ(shot.message, NotWritten);
+    }
+    EXPECT_TRUE(fs::is_empty(Folder() / FolderName));
     EXPECT_TRUE(Responsive());
 }
 
@@ -315,6 +452,247 @@ TEST_F(FileFaults, ATargetThatCannotBeWrittenIsReportedNotCalledSaved)
     EXPECT_EQ(shot.message, NotWritten);
     EXPECT_EQ(ReadBytes(target), "old");
     EXPECT_TRUE(Responsive());
+}
+
+TEST_F(FileFaults, TwoCopiesInOneFolderNeverOfferTheSameNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    RunningProgram second(Folder() / L"Vornelle.exe");
+    const HWND secondOverlay = second.WaitForWindow(L"VornelleOverlay");
+    ASSERT_TRUE(secondOverlay);
+    const HWND secondConsole = LockCopy(second, secondOverlay);
+    ASSERT_TRUE(secondConsole) << "the second copy's console did not open";
+
+    // Turn about, each confirming the name it offers.
+    std::vector<std::wstring> offered;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [program, console] : {std::pair{&Program(), Console()}, std::pair{&second, secondConsole}}) {
+            const ShotOutcome shot = ScreenshotIn(*program, console, CommandId::ScreenshotPng, fs::path());
+            EXPECT_EQ(shot.message, Saved);
+            offered.push_back(shot.proposedName);
+        }
+    }
+    EXPECT_EQ(offered, (std::vector<std::wstring>{L"1.png", L"2.png", L"3.png", L"4.png"}));
+    for (const std::wstring& name : offered) {
+        EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(Folder() / FolderName / name))) << win::Narrow(name);
+    }
+    EXPECT_EQ(StoredCounter(), 4);
+    EXPECT_TRUE(Responsive());
+}
+
+// Reads a file by its extended path, which takes any length.
+std::string ReadAnyLength(const std::wstring& path)
+{
+    const HANDLE file =
+        CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char block[65536];
+    DWORD read = 0;
+    while (ReadFile(file, block, sizeof(block), &read, nullptr) && read > 0)
+        bytes.append(block, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+TEST(LongPaths, AProgramInADeepFolderSavesItsDefaultNameBeyondMaxPath)
+{
+    TempFolder base;
+    // The program's folder 245 characters long and a ten-digit number: the offered path is longer
+    // than MAX_PATH, the executable's path is not (or it could not be started).
+    const std::wstring baseText = base.Path().wstring();
+    const std::wstring folder =
+        baseText + L"\\" +
+        std::wstring(std::max<std::ptrdiff_t>(1, 245 - static_cast<std::ptrdiff_t>(baseText.size()) - 1), L'p');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+    const std::wstring executable = folder + L"\\Vornelle.exe";
+    ASSERT_TRUE(CopyFileW((BuildFolder() / L"Vornelle.exe").c_str(), (L"\\\\?\\" + executable).c_str(), FALSE));
+    WriteBytes(folder + L"\\" + CounterName, FileWithCounter({}, 1234567889));
+    RunningProgram program(executable);
+    const HWND overlay = program.WaitForWindow(L"VornelleOverlay");
+    ASSERT_TRUE(overlay) << "the program did not start from a folder of " << folder.size() << " characters";
+    const HWND console = LockCopy(program, overlay);
+    ASSERT_TRUE(console);
+
+    const std::wstring target = folder + L"\\" + FolderName + L"\\1234567890.png";
+    ASSERT_GT(target.size(), static_cast<std::size_t>(MAX_PATH));
+    const ShotOutcome shot = ScreenshotIn(program, console, CommandId::ScreenshotPng, fs::path());
+    EXPECT_EQ(shot.proposedName, L"1234567890.png");
+    EXPECT_EQ(shot.message, Saved) << "a confirmed dialog must save or say why not";
+    const std::string bytes = ReadAnyLength(target);
+    DeleteFileW((L"\\\\?\\" + target).c_str());
+    EXPECT_TRUE(WholeImageSize(ImageFormat::Png, std::vector<std::uint8_t>(bytes.begin(), bytes.end())))
+        << bytes.size() << " bytes";
+}
+
+// A file system of a few megabytes of its own (tmpfs, mounted as root), reached through Wine's
+// drive Z:. Unix commands run through Wine's start /unix.
+class SmallDisk {
+public:
+    SmallDisk()
+        : unixPath_("/tmp/vornelle-small-disk-" + std::to_string(GetCurrentProcessId())),
+          path_(L"Z:" + win::Widen(unixPath_))
+    {
+        std::replace(path_.begin(), path_.end(), L'/', L'\\');
+        RunUnix("mkdir -p " + unixPath_ + " && mount -t tmpfs -o size=2m vornelle " + unixPath_);
+        mounted_ = WaitUntil(
+            [&] {
+                ULARGE_INTEGER total{};
+                return GetDiskFreeSpaceExW((path_ + L"\\").c_str(), nullptr, &total, nullptr) &&
+                       total.QuadPart <= (4u << 20);
+            },
+            10s);
+    }
+    ~SmallDisk() { RunUnix("umount " + unixPath_ + "; rmdir " + unixPath_); }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    fs::path Path() const { return path_; }
+
+    // Fills the disk up to about `room` bytes with one file.
+    void Fill(std::uint64_t room)
+    {
+        const fs::path filler = Path() / L"filler";
+        const HANDLE file =
+            CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        const std::string block(64 * 1024, 'f');
+        DWORD written = 0;
+        while (WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written > 0) {
+        }
+        LARGE_INTEGER size{};
+        GetFileSizeEx(file, &size);
+        size.QuadPart = std::max<LONGLONG>(0, size.QuadPart - static_cast<LONGLONG>(room));
+        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+        SetEndOfFile(file);
+        CloseHandle(file);
+    }
+
+private:
+    static void RunUnix(const std::string& command)
+    {
+        std::wstring line = L"start.exe /wait /unix /bin/sh -c \"" + win::Widen(command) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            return;
+        }
+        WaitForSingleObject(process.hProcess, 20000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+
+    std::string unixPath_;
+    std::wstring path_;
+    bool mounted_ = false;
+};
+
+TEST_F(FileFaults, AFullDiskLeavesTheOldFileWholeAndNoPartOfANewOne)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "the small disk is made through Wine's start /unix";
+    SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs could be mounted (mounting needs root)";
+    std::string old(300 * 1024, '\0');
+    for (std::size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>(i * 7);
+    WriteBytes(disk.Path() / L"1.bmp", old);
+    // Less room than the 640 x 480 picture needs.
+    disk.Fill(200 * 1024);
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+
+    for (const wchar_t* name : {L"1.bmp", L"2.bmp"}) {
+        SCOPED_TRACE(win::Narrow(name));
+        const ShotOutcome shot = Screenshot(CommandId::ScreenshotBmp, disk.Path() / name);
+        EXPECT_TRUE(shot.dialog);
+        EXPECT_EQ(shot.message, NotWritten);
+    }
+    EXPECT_EQ(ReadBytes(disk.Path() / L"1.bmp"), old) << "the old picture was touched";
+    std::vector<std::wstring> left;
+    for (const auto& entry : fs::directory_iterator(disk.Path()))
+        left.push_back(entry.path().filename().wstring());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::wstring>{L"1.bmp", L"filler"})) << "a partial file was left";
+    EXPECT_TRUE(Responsive());
+}
+
+// Temporary files beside the target; files may come and go meanwhile.
+std::vector<std::wstring> TemporaryFilesIn(const fs::path& folder)
+{
+    std::vector<std::wstring> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::wstring name = entry->path().filename().wstring();
+        if (name.ends_with(L".tmp")) found.push_back(name);
+    }
+    return found;
+}
+
+TEST_F(FileFaults, AKillDuringASaveLeavesTheOldFileOrTheWholeNewOne)
+{
+    const fs::path target = Folder() / L"kill.bmp";
+    std::string current = "the picture saved before";
+    WriteBytes(target, current);
+    int oldKept = 0;
+    int newWhole = 0;
+    for (const int delayMs : {0, 0, 0, 1, 1, 2, 3, 5, 8, 12, 20, 40}) {
+        SCOPED_TRACE(delayMs);
+        ASSERT_NO_FATAL_FAILURE(StartAndLock());
+        // Full screen: a BMP of several megabytes, written in many pieces.
+        const int width = GetSystemMetrics(SM_CXSCREEN);
+        const int height = GetSystemMetrics(SM_CYSCREEN);
+        SetWindowPos(Overlay(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        PostMessageW(Console(), WM_COMMAND, Id(CommandId::ScreenshotBmp), 0);
+        HWND box = nullptr;
+        const HWND dialog = WaitForShotWindow(Program(), box);
+        ASSERT_TRUE(dialog) << "no save dialog";
+        SetDlgItemTextW(dialog, 0x47C, target.c_str());
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        // The kill is timed from the moment the write shows on disk: a temporary file, or the
+        // target itself changing.
+        const bool writing = WaitUntil(
+            [&] {
+                std::error_code error;
+                const auto size = fs::file_size(target, error);
+                return !TemporaryFilesIn(Folder()).empty() || error || size != current.size();
+            },
+            20s, 1ms);
+        EXPECT_TRUE(writing) << "the write never began";
+        if (delayMs > 0) Pause(std::chrono::milliseconds(delayMs));
+        Kill();
+
+        const std::string bytes = ReadBytes(target);
+        const auto size = WholeImageSize(ImageFormat::Bmp, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        if (bytes == current) {
+            ++oldKept;
+        } else {
+            ASSERT_TRUE(size) << bytes.size() << " bytes are neither the old file nor a whole BMP";
+            EXPECT_EQ(size->width, static_cast<std::uint32_t>(width));
+            ++newWhole;
+            current = bytes;
+        }
+        EXPECT_EQ(TemporaryFilesIn(Folder()), std::vector<std::wstring>{}) << "a part of a file was left";
+    }
+    std::printf("[ figures  ] kills during a save: %d left the old file, %d the whole new one\n", oldKept, newWhole);
+}
+
+// Another program's WM_DPICHANGED, with pointers into nowhere.
+TEST_F(FileFaults, HostileDpiMessagesLeaveTheConsoleWhereItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    const RECT before = WindowRectOf(Console());
+    for (const LPARAM bogus : {LPARAM{0}, LPARAM{0x10}, LPARAM{0x7FFE0FF0}, static_cast<LPARAM>(-16)}) {
+        for (const WPARAM dpi : {MAKEWPARAM(96, 96), MAKEWPARAM(192, 192), WPARAM{0}}) {
+            PostMessageW(Console(), WM_DPICHANGED, dpi, bogus);
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(Console(), WM_DPICHANGED, dpi, bogus, SMTO_ABORTIFHUNG, 5000, &result);
+        }
+    }
+    ASSERT_TRUE(Responsive());
+    ASSERT_TRUE(Program().Running()) << "the console crashed";
+    const RECT after = WindowRectOf(Console());
+    EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 using OverlayExtremes = PreparedVornelle;
@@ -355,12 +733,20 @@ TEST_F(OverlayExtremes, OffScreenEmptyAndHugeOverlaysGiveAClearResult)
         const std::string bytes = ReadBytes(target);
         const auto size = WholeImageSize(ImageFormat::Bmp, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         ASSERT_TRUE(size) << bytes.size() << " bytes are no whole BMP";
-        EXPECT_EQ(size->width, static_cast<std::uint32_t>(actual.right - actual.left));
-        EXPECT_EQ(size->height, static_cast<std::uint32_t>(actual.bottom - actual.top));
+        // The window manager may constrain the window meanwhile: the picture has the size the
+        // overlay had before or after the command.
+        const RECT afterwards = WindowRectOf(Overlay());
+        const auto sameSize = [&](const RECT& rect) {
+            return size->width == static_cast<std::uint32_t>(rect.right - rect.left) &&
+                   size->height == static_cast<std::uint32_t>(rect.bottom - rect.top);
+        };
+        EXPECT_TRUE(sameSize(actual) || sameSize(afterwards))
+            << size->width << " x " << size->height << " from an overlay of " << actual.right - actual.left << " x "
+            << actual.bottom - actual.top << ", afterwards " << afterwards.right - afterwards.left << " x "
+            << afterwards.bottom - afterwards.top;
     }
     EXPECT_TRUE(Responsive());
 }
-
 
 // The capacity probe DLL hooked into the program's GUI thread.
 class CapacityProbe {
@@ -368,9 +754,9 @@ public:
     explicit CapacityProbe(HWND programWindow) : target_(programWindow)
     {
         module_ = LoadLibraryW((BuildFolder() / L"capacity_probe.dll").c_str());
-        const auto hook = module_ ? reinterpret_cast<HOOKPROC>(
-                                        reinterpret_cast<void*>(GetProcAddress(module_, "CapacityHook")))
-                                  : nullptr;
+        const auto hook =
+            module_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_, "CapacityHook")))
+                    : nullptr;
         if (hook) hook_ = SetWindowsHookExW(WH_GETMESSAGE, hook, module_, GetWindowThreadProcessId(target_, nullptr));
         reply_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     }
@@ -430,7 +816,10 @@ std::vector<HWND> ButtonsOf(HWND console)
     return buttons;
 }
 
-HWND SliderOf(HWND console) { return FindWindowExW(console, nullptr, L"msctls_trackbar32", nullptr); }
+HWND SliderOf(HWND console)
+{
+    return FindWindowExW(console, nullptr, L"msctls_trackbar32", nullptr);
+}
 
 using Soak = PreparedVornelle;
 
@@ -486,29 +875,47 @@ TEST_F(Soak, MinutesOfMixedCommandsLeaveTheProgramResponsiveWithItsCountsAndCoun
         }
         Pause(30ms);
     };
-    for (int n = 0; n < 12; ++n) round(n);  // once each first: one-time objects
+    for (int n = 0; n < 12; ++n)
+        round(n);  // once each first: one-time objects
+    // What the save dialog alone keeps in this run: screenshots whose dialog is cancelled, which
+    // write nothing and show no box.
+    constexpr int DialogSamples = 20;
+    const auto beforeDialogs = probe.Measure();
+    for (int i = 0; i < DialogSamples; ++i)
+        EXPECT_TRUE(Screenshot(CommandId::ScreenshotPng).dialog);
+    const auto afterDialogs = probe.Measure();
+    ASSERT_TRUE(beforeDialogs && afterDialogs) << "the capacity probe did not answer";
+    const double dialogCost = static_cast<double>(beforeDialogs->second - afterDialogs->second) / DialogSamples;
+    std::printf("[ figures  ] soak: the save dialog keeps %.2f USER objects a use\n", dialogCost);
+    // Wine's dialog keeps one (see the in-process handle test); more would be the program's.
+    EXPECT_LE(dialogCost, RunningUnderWine() ? 1.0 : 0.0);
+
     const auto before = probe.Measure();
     const int screenshotsBefore = screenshots;
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(minutes);
     int rounds = 12;
-    while (std::chrono::steady_clock::now() < end && Program().Running()) round(rounds++);
+    while (std::chrono::steady_clock::now() < end && Program().Running())
+        round(rounds++);
     // A full round back to where the warm-up left the window.
-    while (rounds % 84 != 0 && Program().Running()) round(rounds++);
+    while (rounds % 84 != 0 && Program().Running())
+        round(rounds++);
     Pause(500ms);
     ASSERT_TRUE(Program().Running()) << "the program ended";
     EXPECT_TRUE(Responsive());
     const auto after = probe.Measure();
 
     std::printf("[ figures  ] soak: %d minutes, %d rounds:", minutes, rounds);
-    for (const auto& [what, count] : done) std::printf(" %s %d,", what.c_str(), count);
+    for (const auto& [what, count] : done)
+        std::printf(" %s %d,", what.c_str(), count);
     std::printf(" screenshots %d\n", screenshots);
-    EXPECT_EQ(StoredCounter(), screenshots);
+    EXPECT_EQ(StoredCounter(), screenshots + DialogSamples);
     ASSERT_TRUE(before && after) << "the capacity probe did not answer";
     std::printf("[ figures  ] soak: free GDI %ld -> %ld, free USER %ld -> %ld\n", before->first, after->first,
                 before->second, after->second);
     EXPECT_LE(before->first - after->first, 16);
-    // Wine's save dialog keeps one USER object per use (see the in-process handle test).
-    EXPECT_LE(before->second - after->second, 16 + (RunningUnderWine() ? screenshots - screenshotsBefore : 0));
+    // Allowed: what the dialog was measured to keep, for every screenshot since.
+    const auto dialogAllowance = static_cast<long>(std::ceil(dialogCost * (screenshots - screenshotsBefore)));
+    EXPECT_LE(before->second - after->second, 16 + dialogAllowance);
 }
 
 }  // namespace

@@ -210,7 +210,6 @@ TEST(CounterStore, ScreenshotFolderIsMadeOnlyWhenNothingOfItsNameExists)
     EXPECT_EQ(ReadFileBytes(withFile.ScreenshotFolderPath()), "x");
 }
 
-
 // The bytes of a file of size bytes, written sparse: the disk holds only what is written.
 void WriteSparse(const std::wstring& path, const std::string& head, LONGLONG size)
 {
@@ -349,6 +348,22 @@ TEST(ReplaceFileBytes, ReplacesOnlyWhenWholeAndLeavesNothingBehind)
     EXPECT_TRUE(IsFolder(folder));
     EXPECT_FALSE(ReplaceFileBytes(directory.Path() + L"\\missing\\x.bin", std::string_view("lost")));
     EXPECT_EQ(EntryCount(directory.Path()), 2);
+}
+
+TEST(ReplaceFileBytes, NamesPlantedBesideTheTargetAreNeitherUsedNorTouched)
+{
+    TempDirectory directory;
+    ProgramState state;
+    CounterStore store(directory.Path(), state);
+    // The names a temporary file could have had: a folder and a file, planted in advance.
+    CreateDirectoryW((store.CounterFilePath() + L".tmp").c_str(), nullptr);
+    WriteBytes(directory.Path() + L"\\~vornelle.tmp", "planted");
+    state.screenshotCount = 6;
+    store.StoreScreenshotCounter();
+    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "6\r\n");
+    EXPECT_TRUE(IsFolder(store.CounterFilePath() + L".tmp"));
+    EXPECT_EQ(ReadFileBytes(directory.Path() + L"\\~vornelle.tmp"), "planted");
+    EXPECT_EQ(EntryCount(directory.Path()), 3);
 }
 
 TEST(ReplaceFileBytes, DevicesAreNoFilesAndLongPathsAreFine)

@@ -20,9 +20,11 @@ TEST(DpiChange, OnlyTheSystemsRectangleOnThisStackIsTaken)
     const WPARAM sameDpi = MAKEWPARAM(dpi, dpi);
     const RECT kept{40, 30, 40 + ScaleForDpi(460, dpi), 30 + ScaleForDpi(312, dpi)};
 
+    // As the system sends it, from a move to a monitor of another DPI.
     const RECT onStack{100, 120, 700, 520};
-    const DpiChange taken = TrustedDpiChange(window.Handle(), sameDpi, reinterpret_cast<LPARAM>(&onStack), 460, 312);
-    EXPECT_EQ(taken.dpi, dpi);
+    const DpiChange taken =
+        TrustedDpiChange(window.Handle(), MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&onStack), 460, 312);
+    EXPECT_EQ(taken.dpi, 144);
     EXPECT_TRUE(EqualRect(&taken.rect, &onStack));
 
     const auto onHeap = std::make_unique<RECT>(onStack);
@@ -42,7 +44,9 @@ TEST(DpiChange, OnlyTheSystemsRectangleOnThisStackIsTaken)
         {"on the heap", sameDpi, reinterpret_cast<LPARAM>(onHeap.get())},
         {"no sensible size", sameDpi, reinterpret_cast<LPARAM>(&insane)},
         {"too large", sameDpi, reinterpret_cast<LPARAM>(&huge)},
-        {"another DPI", MAKEWPARAM(dpi * 2, dpi * 2), reinterpret_cast<LPARAM>(&onStack)},
+        {"another DPI, on the heap", MAKEWPARAM(dpi * 2, dpi * 2), reinterpret_cast<LPARAM>(onHeap.get())},
+        {"no DPI", 0, reinterpret_cast<LPARAM>(&onStack)},
+        {"an absurd DPI", MAKEWPARAM(20000, 20000), reinterpret_cast<LPARAM>(&onStack)},
         {"halves that differ", MAKEWPARAM(dpi, dpi + 1), reinterpret_cast<LPARAM>(&onStack)},
     };
     for (const Case& c : cases) {
