@@ -1,49 +1,180 @@
-// The floor of the idle, start-up and memory figures: a plain window with the same three periodic
-// 60 ms timers as the overlay and nothing else. "target" as the argument makes a window for the
-// pointer to rest on instead, with no timers.
+// The floors of the idle, start-up and memory figures: what the same windows and timers cost with
+// nothing of Vornelle in them. The first argument picks the kind:
+//   (none)   a plain window with the overlay's three periodic 60 ms timers
+//   target   a window for the pointer to rest on, no timers
+//   layered  a top-most colour-keyed layered window with the three timers (start-up)
+//   attach   a popup with the three timers whose second one follows the window under the pointer
+//            as the attach tick must: the cursor, the window at it, its rectangle, then width,
+//            height, left and top written one at a time, each after reading the window's own
+//   locked N M  a disabled, click-through, top-most colour-keyed popup with a line pattern and N
+//            timers, beside a tool window with a trackbar, 18 buttons and M timers
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cwchar>
+#include <string>
 
 namespace {
 
 constexpr wchar_t ClassName[] = L"VornelleBenchFloor";
+constexpr wchar_t PanelClassName[] = L"VornelleBenchFloorPanel";
+constexpr COLORREF Key = RGB(0, 255, 0);
+constexpr UINT_PTR FollowTimer = 2;
+
+bool following = false;
+bool patterned = false;
+
+void FollowWindowUnderCursor(HWND self)
+{
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT target{};
+    GetWindowRect(WindowFromPoint(cursor), &target);
+    RECT r{};
+    GetWindowRect(self, &r);
+    SetWindowPos(self, nullptr, 0, 0, target.right - target.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(self, &r);
+    SetWindowPos(self, nullptr, 0, 0, r.right - r.left, target.bottom - target.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(self, &r);
+    MoveWindow(self, target.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    GetWindowRect(self, &r);
+    MoveWindow(self, r.left, target.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+void PaintPattern(HWND window)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    HBRUSH key = CreateSolidBrush(Key);
+    FillRect(dc, &paint.rcPaint, key);
+    DeleteObject(key);
+    if (patterned) {
+        for (LONG x = 2; x < paint.rcPaint.right; x += 2) {
+            RECT line{x, paint.rcPaint.top, x + 1, paint.rcPaint.bottom};
+            FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
+    }
+    EndPaint(window, &paint);
+}
 
 LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-        case WM_TIMER: return 0;
+        case WM_TIMER:
+            if (following && wParam == FollowTimer) FollowWindowUnderCursor(window);
+            return 0;
+        case WM_ERASEBKGND:
+            if (!patterned) break;
+            return 1;
+        case WM_PAINT:
+            if (!patterned) break;
+            PaintPattern(window);
+            return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: return DefWindowProcW(window, message, wParam, lParam);
+        default: break;
     }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void StartTimers(HWND window, int count)
+{
+    for (UINT_PTR id = 1; id <= static_cast<UINT_PTR>(count); ++id)
+        SetTimer(window, id, 60, nullptr);
+}
+
+// Like the console: a trackbar with a selection range and 18 push buttons in a grid.
+HWND CreatePanel(HINSTANCE instance, int timers)
+{
+    const int width = 460;
+    const int height = 312;
+    HWND panel =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PanelClassName, L"floor panel", WS_POPUP | WS_CAPTION, 0,
+                        GetSystemMetrics(SM_CYSCREEN) - height, width, height, nullptr, nullptr, instance, nullptr);
+    if (!panel) return nullptr;
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HWND slider = CreateWindowExW(0, TRACKBAR_CLASSW, L"", WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS | TBS_ENABLESELRANGE,
+                                  8, 6, 440, 35, panel, nullptr, instance, nullptr);
+    SendMessageW(slider, TBM_SETRANGE, FALSE, MAKELPARAM(0, 255));
+    SendMessageW(slider, TBM_SETTICFREQ, 5, 0);
+    SendMessageW(slider, TBM_SETSEL, TRUE, MAKELPARAM(0, 190));
+    SendMessageW(slider, TBM_SETPOS, TRUE, 190);
+    for (int i = 0; i < 18; ++i) {
+        HWND button = CreateWindowExW(0, L"BUTTON", L"button", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                                      11 + (i % 6) * 72, 60 + (i / 6) * 40, 64, 32, panel, nullptr, instance, nullptr);
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    StartTimers(panel, timers);
+    ShowWindow(panel, SW_SHOWNOACTIVATE);
+    return panel;
+}
+
+int ArgumentAfter(const std::wstring& line, const wchar_t* word, int index, int fallback)
+{
+    size_t at = line.find(word);
+    if (at == std::wstring::npos) return fallback;
+    at += std::wcslen(word);
+    for (int i = 0; i <= index; ++i) {
+        while (at < line.size() && line[at] == L' ')
+            ++at;
+        if (at >= line.size()) return fallback;
+        if (i == index) return _wtoi(line.c_str() + at);
+        while (at < line.size() && line[at] != L' ')
+            ++at;
+    }
+    return fallback;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
-    const bool target = commandLine && std::wcsstr(commandLine, L"target");
+    const std::wstring line = commandLine ? commandLine : L"";
+    const bool target = line.find(L"target") != std::wstring::npos;
+    const bool layered = line.find(L"layered") != std::wstring::npos;
+    const bool locked = line.find(L"locked") != std::wstring::npos;
+    following = line.find(L"attach") != std::wstring::npos;
+    patterned = locked;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = FloorProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.hbrBackground =
+        (layered || locked) ? CreateSolidBrush(Key) : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = ClassName;
     if (!RegisterClassExW(&windowClass)) return 1;
+    windowClass.lpszClassName = PanelClassName;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    if (!RegisterClassExW(&windowClass)) return 1;
+
     const int width = target ? 800 : 640;
     const int height = target ? 600 : 480;
-    // In a corner, clear of the centred overlay that runs beside it.
-    const int left = target ? 40 : GetSystemMetrics(SM_CXSCREEN) - width;
-    const int top = target ? 40 : GetSystemMetrics(SM_CYSCREEN) - height;
-    HWND window = CreateWindowExW(0, ClassName, target ? L"target" : L"floor", WS_OVERLAPPEDWINDOW, left, top, width,
-                                  height, nullptr, nullptr, instance, nullptr);
+    // In a corner, clear of the centred overlay that runs beside it; the locked one lies where an
+    // attached overlay lies, on the target.
+    int left = target || locked ? 40 : GetSystemMetrics(SM_CXSCREEN) - width;
+    int top = target || locked ? 40 : GetSystemMetrics(SM_CYSCREEN) - height;
+    DWORD style = following || locked ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+    DWORD extended = 0;
+    if (layered) extended = WS_EX_LAYERED | WS_EX_TOPMOST;
+    if (locked) extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TRANSPARENT;
+    HWND window = CreateWindowExW(extended, ClassName, target ? L"target" : L"floor", style, left, top,
+                                  locked ? 800 : width, locked ? 600 : height, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
-    if (!target)
-        for (UINT_PTR id = 1; id <= 3; ++id)
-            SetTimer(window, id, 60, nullptr);
-    ShowWindow(window, SW_SHOWNORMAL);
+    if (layered || locked) SetLayeredWindowAttributes(window, Key, locked ? 190 : 255, LWA_COLORKEY | LWA_ALPHA);
+    if (locked) {
+        StartTimers(window, ArgumentAfter(line, L"locked", 0, 2));
+        EnableWindow(window, FALSE);
+    } else if (!target) {
+        StartTimers(window, 3);
+    }
+    ShowWindow(window, locked ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
     UpdateWindow(window);
+    if (locked && !CreatePanel(instance, ArgumentAfter(line, L"locked", 1, 0))) return 1;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -1,7 +1,7 @@
-// Every pattern rendered on the real pattern canvas at the screen's size, against the floor of one
-// whole-canvas clear and present. The canvas's window is a plain one, not colour-keyed: a dot matrix
-// or a one-pixel grid cut into a large colour-keyed window crashes Wine's X11 driver, and the
-// presents still go to a real window's DC.
+// Every pattern rendered on the real pattern canvas at the screen's size, on a plain window and on a
+// layered, colour-keyed one like the overlay, against the floor of one whole-canvas clear and
+// present plus the size queries that the render must make, each at the cost of one query measured
+// in the same repetition.
 #include <windows.h>
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "core/scan_pattern.h"
 #include "stats.h"
 #include "win/dib_canvas.h"
+#include "win/handles.h"
 #include "win/window_adapters.h"
 #include "win_support.h"
 
@@ -97,78 +98,165 @@ private:
     std::atomic<int> steps_{0};
 };
 
-// The screen's size held in memory: what the canvas costs without the window system's size query,
-// which the renderer makes for every line and column.
-class HeldScreen final : public ScreenMetrics {
-public:
-    HeldScreen(int width, int height) : width_(width), height_(height) {}
-    int ScreenWidth() const override { return width_; }
-    int ScreenHeight() const override { return height_; }
+// How many screen-size queries the renderer must make for a mode: the count once per loop, then
+// one per line or per column of dots.
+int RequiredQueries(ScanMode mode, int width, int height)
+{
+    const ScanPattern& pattern = PatternOf(mode);
+    const int s = pattern.spacing;
+    switch (pattern.layout) {
+        case ScanLayout::Rows: return 1 + height / s;
+        case ScanLayout::Columns: return 1 + width / s;
+        case ScanLayout::Grid: return 2 + height / s + width / s;
+        case ScanLayout::Dots: return 1 + width / s;
+    }
+    return 0;
+}
 
-private:
-    int width_;
-    int height_;
-};
+// The cost of one GetSystemMetrics size query, median of a short batch.
+double QuerySeconds()
+{
+    std::vector<double> each;
+    for (int batch = 0; batch < 5; ++batch) {
+        const double start = Now();
+        volatile int sink = 0;
+        for (int i = 0; i < 40; ++i)
+            sink = sink + GetSystemMetrics(i % 2 ? SM_CXSCREEN : SM_CYSCREEN);
+        each.push_back((Now() - start) / 40);
+    }
+    return SpreadOf(each).median;
+}
 
-int Run(int reps)
+// Line patterns only: a dot matrix or a one-pixel grid cut into a large colour-keyed window kills
+// Wine's X11 driver.
+bool SafeOnKeyedWindow(ScanMode mode)
+{
+    const ScanLayout layout = PatternOf(mode).layout;
+    return layout == ScanLayout::Rows || layout == ScanLayout::Columns;
+}
+
+// One whole-image copy to the window and one column, from the canvas's 8-bit image (through its
+// 32-bit strip) and from a plain 32-bit image: what the smaller image costs per present.
+void PresentCosts(HWND window, int width, int height, const std::string& size, int reps)
+{
+    win::DibCanvas canvas;
+    if (!canvas.Create(window, width, height)) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    win::UniqueBitmap full(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win::UniqueDc fullDc(CreateCompatibleDC(nullptr));
+    if (!full || !fullDc) return;
+    win::SelectScope select(fullDc.get(), full.get());
+    win::WindowDc dc(window);
+    for (const bool column : {false, true}) {
+        const int copies = column ? 200 : 5;
+        Paired runs;
+        for (int rep = 0; rep < reps; ++rep) {
+            double start = Now();
+            for (int c = 0; c < copies; ++c) {
+                const RECT area = column ? RECT{2 + 2 * c, 0, 3 + 2 * c, height} : RECT{0, 0, width, height};
+                canvas.PaintTo(dc.get(), area);
+            }
+            GdiFlush();
+            const double eight = (Now() - start) / copies;
+            start = Now();
+            for (int c = 0; c < copies; ++c) {
+                if (column) {
+                    BitBlt(dc.get(), 2 + 2 * c, 0, 1, height, fullDc.get(), 2 + 2 * c, 0, SRCCOPY);
+                } else {
+                    BitBlt(dc.get(), 0, 0, width, height, fullDc.get(), 0, 0, SRCCOPY);
+                }
+            }
+            GdiFlush();
+            runs.Add(eight * 1000, (Now() - start) / copies * 1000);
+            Settle(20);
+        }
+        Print(Row{"Canvas present", column ? "one column" : "whole image", size,
+                  Format("%.3f ms", SpreadOf(runs.value).median), Format("%.3f ms", SpreadOf(runs.floor).median),
+                  Format("%.2f", runs.Ratio().median), Format("%.2f", runs.Ratio().min),
+                  Format("%.2f", runs.Ratio().max), "measured only", "-",
+                  "8-bit image of " + Format("%.1f MiB", static_cast<double>(canvas.ImageBytes()) / 1048576) +
+                      " against the same copy from a 32-bit image of " +
+                      Format("%.1f MiB", 4.0 * width * height / 1048576)});
+    }
+}
+
+void RenderAll(HWND window, bool keyed, const std::string& size, int width, int height, int reps)
 {
     win::Win32ScreenMetrics screen;
-    const int width = screen.ScreenWidth();
-    const int height = screen.ScreenHeight();
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    HWND window = CreatePlainWindow(0, 0, width, height);
     win::DibCanvas canvas;
-    if (!window || !canvas.Create(window, width, height)) {
-        std::printf("ERROR|render|no canvas window at %s\n", size.c_str());
-        return 1;
+    if (!canvas.Create(window, width, height)) {
+        std::printf("ERROR|render|no canvas at %s\n", size.c_str());
+        return;
     }
-    auto clear = [&] {
-        const double start = Now();
-        canvas.ClearRect(0, 0, width, height);
-        return Now() - start;
-    };
-    const HeldScreen held(width, height);
-    auto render = [&](ScanMode mode, const ScreenMetrics& metrics) {
-        const double start = Now();
-        RenderScanPattern(mode, canvas, metrics);
-        return Now() - start;
-    };
-
     for (int index = 0; index < ScanModeCount; ++index) {
         const auto mode = static_cast<ScanMode>(index);
+        if (keyed && !SafeOnKeyedWindow(mode)) continue;
         const bool dots = mode == ScanMode::CrtDots;
+        const int queries = RequiredQueries(mode, width, height);
         Paired runs;
-        Paired canvasAlone;
         std::vector<double> presents;
         std::vector<double> shown;
-        render(mode, screen);  // warm-up
+        std::vector<double> queryShare;
+        RenderScanPattern(mode, canvas, screen);  // warm-up
         Settle();
         for (int rep = 0; rep < reps; ++rep) {
-            const double floor = clear();
+            const double query = QuerySeconds();
+            double start = Now();
+            canvas.ClearRect(0, 0, width, height);
+            canvas.FinishDrawing();
+            const double clear = Now() - start;
             Settle();
             ProgressWatcher watcher(width, 2);
             if (dots) watcher.Start();
             const auto before = canvas.PresentCount();
-            const double value = render(mode, screen);
+            start = Now();
+            RenderScanPattern(mode, canvas, screen);
+            const double value = Now() - start;
             presents.push_back(static_cast<double>(canvas.PresentCount() - before));
             Settle();
             if (dots) shown.push_back(watcher.Stop());
+            const double floor = clear + queries * query;
             runs.Add(value * 1000, floor * 1000);
-            canvasAlone.Add(render(mode, held) * 1000, floor * 1000);
+            queryShare.push_back(100 * queries * query / floor);
             Settle();
         }
-        const int columns = (width / 2) - (width % 2 == 0 ? 1 : 0);
-        std::string note = "presents " + Format("%.0f", SpreadOf(presents).median);
+        std::string note = "presents " + Format("%.0f", SpreadOf(presents).median) + ", " + std::to_string(queries) +
+                           " size queries (" + Format("%.0f", SpreadOf(queryShare).median) + " % of the floor)";
         if (dots) {
-            note += " for " + std::to_string(columns) + " columns, display showed " +
-                    Format("%.0f", SpreadOf(shown).min) + "-" + Format("%.0f", SpreadOf(shown).max) +
-                    " steps of the build-up";
+            note += "; the display showed " + Format("%.0f", SpreadOf(shown).min) + "-" +
+                    Format("%.0f", SpreadOf(shown).max) + " steps of the build-up";
         }
-        note += "; screen size held in memory " + Format("%.2f x", canvasAlone.Ratio().median);
-        Print(
-            RatioRow(dots ? "CRT dots" : "Pattern render", ModeNames[index], size, runs, dots ? 5.0 : 2.0, "ms", note));
+        const std::string section = std::string(dots ? "CRT dots" : "Pattern render") + (keyed ? ", keyed window" : "");
+        Print(RatioRow(section, ModeNames[index], size, runs, dots ? 2.0 : 1.5, "ms", note));
     }
-    DestroyWindow(window);
+}
+
+int Run(int reps)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    HWND plain = CreatePlainWindow(0, 0, width, height);
+    if (!plain) {
+        std::printf("ERROR|render|no window at %s\n", size.c_str());
+        return 1;
+    }
+    PresentCosts(plain, width, height, size, reps);
+    RenderAll(plain, false, size, width, height, reps);
+    DestroyWindow(plain);
+    Settle(200);
+    // The overlay as the user has it in full screen: layered, colour-keyed, alpha 190, top-most.
+    HWND keyed = CreatePlainWindow(0, 0, width, height, WS_EX_LAYERED | WS_EX_TOPMOST);
+    if (!keyed) return 1;
+    SetLayeredWindowAttributes(keyed, ColorKey, 190, LWA_COLORKEY | LWA_ALPHA);
+    RenderAll(keyed, true, size, width, height, reps);
+    DestroyWindow(keyed);
     return 0;
 }
 

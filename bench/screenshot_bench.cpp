@@ -1,5 +1,5 @@
 // A screenshot of a 1920 x 1080 overlay: capture from the screen, encode and write the file, against
-// the encoder alone on a bitmap of the same area.
+// a minimal program's screen read, encoding and file write of the same area.
 #include <windows.h>
 #include <objbase.h>
 
@@ -68,8 +68,6 @@ int Run(int reps)
     Settle(300);
     RECT area{};
     GetWindowRect(window, &area);
-    const win::UniqueBitmap still = CopyOfScreen(area);
-    if (!still) return 1;
 
     for (const ImageKind& format : Formats) {
         const std::wstring path = TempFile(format.extension);
@@ -79,14 +77,17 @@ int Run(int reps)
         std::vector<double> copies;
         std::vector<double> writes;
         for (int rep = 0; rep <= reps; ++rep) {
+            // The floor: the same screen read, encoding and file write with nothing else around them.
             double start = Now();
-            const auto encoded = capture::EncodeBitmap(gdiPlus, still.get(), format.imageFormat);
+            const win::UniqueBitmap read = CopyOfScreen(area);
+            const auto encoded = capture::EncodeBitmap(gdiPlus, read.get(), format.imageFormat);
+            const bool floorWritten = !encoded.empty() && capture::WriteWholeFile(path, encoded);
             const double floor = Now() - start;
             start = Now();
             const auto bytes = capture::CaptureOverlayImage(gdiPlus, request);
             const bool written = !bytes.empty() && capture::WriteWholeFile(path, bytes);
             const double value = Now() - start;
-            if (encoded.empty() || !written) {
+            if (!floorWritten || !written) {
                 std::printf("ERROR|screenshot|%s could not be made\n", format.name);
                 return 1;
             }
@@ -102,7 +103,7 @@ int Run(int reps)
             Settle(20);
         }
         DeleteFileW(path.c_str());
-        Print(RatioRow("Screenshot", format.name, std::to_string(Width) + "x" + std::to_string(Height), runs, 1.3, "ms",
+        Print(RatioRow("Screenshot", format.name, std::to_string(Width) + "x" + std::to_string(Height), runs, 1.1, "ms",
                        Format("%.0f KiB", SpreadOf(sizes).median / 1024) + "; screen copy " +
                            Format("%.1f ms", SpreadOf(copies).median) + ", file write " +
                            Format("%.1f ms", SpreadOf(writes).median)));

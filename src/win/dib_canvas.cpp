@@ -10,6 +10,13 @@ namespace {
 constexpr std::uint8_t KeyIndex = 0;
 constexpr std::uint8_t BlackIndex = 1;
 constexpr std::size_t PaletteSize = 256;
+constexpr std::size_t StripPixels = 64 * 1024;
+
+// DIB pixels are 0x00RRGGBB; colours are 0x00BBGGRR.
+constexpr std::uint32_t ToPixel(Colour colour)
+{
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
 
 constexpr RGBQUAD ToQuad(Colour colour)
 {
@@ -64,6 +71,9 @@ bool DibCanvas::Create(HWND window, int width, int height)
     info.header.biCompression = BI_RGB;
     info.header.biClrUsed = PaletteSize;
     palette_ = {ColorKey, Black};
+    pixelOf_.assign(PaletteSize, ToPixel(Black));
+    pixelOf_[KeyIndex] = ToPixel(ColorKey);
+    strip_.assign(StripPixels, 0);
     for (std::size_t i = 0; i < palette_.size(); ++i)
         info.colours[i] = ToQuad(palette_[i]);
     lastColour_ = ColorKey;
@@ -165,6 +175,7 @@ std::uint8_t DibCanvas::IndexOf(Colour colour)
     if (index == palette_.size()) {
         if (palette_.size() < PaletteSize) {
             palette_.push_back(colour);
+            pixelOf_[index] = ToPixel(colour);
             const RGBQUAD quad = ToQuad(colour);
             SetDIBColorTable(memoryDc_.get(), static_cast<UINT>(index), 1, &quad);
         } else {
@@ -205,9 +216,35 @@ void DibCanvas::PresentUnshown()
     if (!window_) return;
     HDC dc = WindowDcForPresent();
     if (!dc) return;
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memoryDc_.get(), area.left,
-           area.top, SRCCOPY);
+    CopyOut(dc, area);
     ++presents_;
+}
+
+// Converts the area into the strip a band at a time; a narrow area goes in one piece.
+void DibCanvas::CopyOut(HDC dc, const RECT& area) const
+{
+    const int width = area.right - area.left;
+    if (width <= 0 || area.bottom <= area.top) return;
+    const int bandRows = std::max(1, static_cast<int>(strip_.size() / static_cast<std::size_t>(width)));
+    if (strip_.size() < static_cast<std::size_t>(width)) strip_.resize(static_cast<std::size_t>(width));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    for (int top = area.top; top < area.bottom; top += bandRows) {
+        const int rows = std::min(bandRows, static_cast<int>(area.bottom) - top);
+        std::uint32_t* out = strip_.data();
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t* in = Row(y) + area.left;
+            for (int x = 0; x < width; ++x)
+                *out++ = pixelOf_[in[x]];
+        }
+        info.bmiHeader.biHeight = -rows;
+        SetDIBitsToDevice(dc, area.left, top, static_cast<DWORD>(width), static_cast<DWORD>(rows), 0, 0, 0,
+                          static_cast<UINT>(rows), strip_.data(), &info, DIB_RGB_COLORS);
+    }
 }
 
 // Getting a window DC costs more than a small copy under Wine, so one is kept while drawing goes on.
@@ -233,9 +270,8 @@ void DibCanvas::PaintTo(HDC dc, const RECT& area) const
 {
     RECT image{0, 0, width_, height_};
     RECT visible{};
-    if (!memoryDc_ || !IntersectRect(&visible, &image, &area)) return;
-    BitBlt(dc, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top, memoryDc_.get(),
-           visible.left, visible.top, SRCCOPY);
+    if (!bits_ || !IntersectRect(&visible, &image, &area)) return;
+    CopyOut(dc, visible);
 }
 
 Colour DibCanvas::PixelAt(int x, int y) const

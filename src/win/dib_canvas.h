@@ -56,6 +56,7 @@ public:
 
 private:
     std::uint8_t* Row(int y) const { return bits_ + static_cast<std::ptrdiff_t>(y) * stride_; }
+    void CopyOut(HDC dc, const RECT& area) const;
     std::uint8_t IndexOf(Colour colour);
     void MarkUnshown(const RECT& area);
     void PresentIfDue();
@@ -79,6 +80,10 @@ private:
     int height_ = 0;
     // Colour of each palette index in use: the key colour is 0 (a new image is all zeros), black 1.
     std::vector<Colour> palette_;
+    // The palette as 32-bit pixels. Wine converts an 8-bit image to the window many times slower
+    // than it copies a 32-bit one, so presents go through a small 32-bit strip converted here.
+    std::vector<std::uint32_t> pixelOf_;
+    mutable std::vector<std::uint32_t> strip_;
     Colour lastColour_ = ColorKey;
     std::uint8_t lastIndex_ = 0;
     PenStyle penStyle_ = PenStyle::Solid;
