@@ -49,7 +49,6 @@ public:
 
     WindowGeometry& Geometry() { return geometry_; }
     IntStore& StrengthSlider() { return strengthSlider_; }
-    const MenuModel& Menu() const { return menu_; }
     // The item's mark, then the menu bar and its hotkeys rebuilt; kept while the console is closed.
     void SetItemChecked(int id, bool checked);
     void SetItemChecked(CommandId item, bool checked) override { SetItemChecked(Id(item), checked); }

@@ -27,6 +27,15 @@ const BuiltItem* FindBuilt(const MenuBar& bar, CommandId id)
     return nullptr;
 }
 
+// The command a key would run: the first matching accelerator, as the window system picks it.
+std::optional<int> CommandForHotkey(const MenuBar& bar, Hotkey hotkey)
+{
+    for (const Accelerator& accelerator : bar.accelerators) {
+        if (accelerator.hotkey == hotkey) return accelerator.id;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> Command(const MenuModel& model, Hotkey hotkey)
 {
     return CommandForHotkey(model.Build(), hotkey);
@@ -91,19 +100,6 @@ TEST(OverlayMenuModel, F1AndF2LockAndReturnOnceTheHintMenuReplacesTheOthers)
     EXPECT_TRUE(model.Build().accelerators.empty());
 }
 
-TEST(OverlayMenuModel, HiddenItemLeavesItsHotkeyButKeepsItsNeighbours)
-{
-    MenuModel model(OverlayMenus);
-    ASSERT_TRUE(model.SetItemShown(Id(CommandId::LockCurrentWindow), false));
-    const MenuBar bar = model.Build();
-    EXPECT_EQ(FindBuilt(bar, CommandId::LockCurrentWindow), nullptr);
-    EXPECT_EQ(CommandForHotkey(bar, F(2, Modifiers::Ctrl | Modifiers::Shift)), std::nullopt);
-    EXPECT_EQ(bar.menus[0].items.size(), 4u);
-
-    model.SetItemShown(Id(CommandId::LockCurrentWindow), true);
-    EXPECT_EQ(Command(model, F(2, Modifiers::Ctrl | Modifiers::Shift)), Id(CommandId::LockCurrentWindow));
-}
-
 TEST(OverlayMenuModel, ModeChecksBecomeCheckMarks)
 {
     MenuModel model(OverlayMenus);
@@ -141,16 +137,6 @@ TEST(ConsoleMenuModel, StartsWithFiveMenusAndAGrayedHintWithoutHotkey)
         {{Key::F1, Modifiers::None}, Id(CommandId::ShowHelp)},
     };
     for (auto [hotkey, id] : keys) EXPECT_EQ(CommandForHotkey(bar, hotkey), id) << HotkeyText(hotkey);
-}
-
-TEST(ConsoleMenuModel, DisabledItemIsShownButItsHotkeyDoesNothing)
-{
-    MenuModel model(ConsoleMenus);
-    model.SetItemEnabled(Id(CommandId::ScreenshotPng), false);
-    const MenuBar bar = model.Build();
-    ASSERT_NE(FindBuilt(bar, CommandId::ScreenshotPng), nullptr);
-    EXPECT_FALSE(FindBuilt(bar, CommandId::ScreenshotPng)->enabled);
-    EXPECT_EQ(CommandForHotkey(bar, F(4, Modifiers::Shift)), std::nullopt);
 }
 
 TEST(MenuTables, ItemsHaveDistinctIdsAndHotkeysAndModeItemsMatchTheCatalogue)

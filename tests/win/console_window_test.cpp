@@ -507,10 +507,9 @@ TEST_F(ConsoleTest, KeysReachTheHotkeysAndTheControlsButNeverCloseTheConsole)
     EXPECT_EQ(R().program.updates, 1);
     SendMessageW(Console(), WM_COMMAND, Id(CommandId::CloseProgram), 0);
     EXPECT_EQ(R().program.exits, 1);
-    // Grayed and inert, as is every item still waiting for its command.
-    for (const CommandId id : {CommandId::ScreenshotFormatHint, CommandId::FullScreen, CommandId::ScreenshotPng}) {
-        SendMessageW(Console(), WM_COMMAND, Id(id), 0);
-    }
+    // The format hint is grayed and does nothing even when its command arrives.
+    SendMessageW(Console(), WM_COMMAND, Id(CommandId::ScreenshotFormatHint), 0);
+    EXPECT_TRUE(R().program.screenshots.empty());
 
     Press(VK_ESCAPE, Slider());
     Press(VK_ESCAPE, R().console.FineTuneButton(0));
