@@ -36,11 +36,6 @@ std::optional<int> CommandForHotkey(const MenuBar& bar, Hotkey hotkey)
     return std::nullopt;
 }
 
-std::optional<int> Command(const MenuModel& model, Hotkey hotkey)
-{
-    return CommandForHotkey(model.Build(), hotkey);
-}
-
 constexpr Hotkey F(int n, Modifiers m = Modifiers::None)
 {
     return {FunctionKey(n), m};
