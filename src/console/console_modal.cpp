@@ -34,8 +34,7 @@ void RunModal(ConsoleWindow& console, win::MessageLoop& loop)
 
     OtherWindows others{console.Handle(), {}};
     EnumThreadWindows(GetCurrentThreadId(), &CollectOtherWindow, reinterpret_cast<LPARAM>(&others));
-    for (const OtherWindow& other : others.found)
-        EnableWindow(other.window, FALSE);
+    for (const OtherWindow& other : others.found) EnableWindow(other.window, FALSE);
 
     loop.RunUntil([&console] { return !console.IsOpen(); });
 

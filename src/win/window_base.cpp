@@ -26,7 +26,8 @@ void ReportUnexpectedError(const char* what) noexcept
         MessageBoxW(nullptr, text.c_str(), UnexpectedErrorCaption, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
     } catch (...) {
         // Not even the text could be made: the plain lead still tells the user.
-        MessageBoxW(nullptr, UnexpectedErrorLead, UnexpectedErrorCaption, MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+        MessageBoxW(nullptr, UnexpectedErrorLead, UnexpectedErrorCaption,
+                    MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
     }
     reporting = false;
 }

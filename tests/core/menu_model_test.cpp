@@ -84,8 +84,7 @@ TEST(OverlayMenuModel, F1AndF2LockAndReturnOnceTheHintMenuReplacesTheOthers)
     model.SetMenuShown(MenuIndex(OverlayMenu::Hint), true);
 
     const MenuBar bar = model.Build();
-    EXPECT_EQ(MenuCaptions(bar),
-              std::vector<std::string>{"按F1键锁定窗口或按F2键返回非全屏化窗口或ESC键退出程序"});
+    EXPECT_EQ(MenuCaptions(bar), std::vector<std::string>{"按F1键锁定窗口或按F2键返回非全屏化窗口或ESC键退出程序"});
     EXPECT_EQ(CommandForHotkey(bar, F(1)), Id(CommandId::LockFromAttach));
     EXPECT_EQ(CommandForHotkey(bar, F(2)), Id(CommandId::ReturnFromAttach));
     EXPECT_EQ(bar.accelerators.size(), 2u);
@@ -111,8 +110,7 @@ TEST(ConsoleMenuModel, StartsWithFiveMenusAndAGrayedHintWithoutHotkey)
 {
     MenuModel model(ConsoleMenus);
     const MenuBar bar = model.Build();
-    EXPECT_EQ(MenuCaptions(bar),
-              (std::vector<std::string>{"开始", "分辨率设置", "扫描模式", "功能", "关于"}));
+    EXPECT_EQ(MenuCaptions(bar), (std::vector<std::string>{"开始", "分辨率设置", "扫描模式", "功能", "关于"}));
 
     const BuiltItem* hint = FindBuilt(bar, CommandId::ScreenshotFormatHint);
     ASSERT_NE(hint, nullptr);
@@ -154,8 +152,7 @@ TEST(MenuTables, ItemsHaveDistinctIdsAndHotkeysAndModeItemsMatchTheCatalogue)
             }
         }
         for (const Accelerator& a : bar.accelerators) {
-            EXPECT_TRUE(
-                hotkeys.emplace(static_cast<int>(a.hotkey.key), static_cast<int>(a.hotkey.modifiers)).second)
+            EXPECT_TRUE(hotkeys.emplace(static_cast<int>(a.hotkey.key), static_cast<int>(a.hotkey.modifiers)).second)
                 << HotkeyText(a.hotkey);
         }
     }

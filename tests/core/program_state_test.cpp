@@ -128,7 +128,8 @@ TEST_F(PatternCommands, DefaultModeTickDrawsOnceTheFreshOverlayLeaves640x480)
         DefaultModeTick(ctx, overlay, defaultTimer);
 
         EXPECT_EQ(fresh.patternApplied, c.draws ? 1 : 0);
-        EXPECT_EQ(noChecks, c.draws ? Marked(ScanMode::VerticalInterlacedX1, ScanMode::VerticalInterlacedX1) : ModeChecks{});
+        EXPECT_EQ(noChecks,
+                  c.draws ? Marked(ScanMode::VerticalInterlacedX1, ScanMode::VerticalInterlacedX1) : ModeChecks{});
         EXPECT_EQ(seen.Names().size(), c.draws ? 2u : 0u);
         EXPECT_EQ(surface.Count(OpKind::Line), c.draws ? 32u : 0u);
         EXPECT_EQ(defaultTimer.Period(TimerId::DefaultMode), c.draws ? 0 : TimerPeriodMs);
@@ -158,10 +159,7 @@ public:
     int stops = 0;
 
 protected:
-    void StartTimer(TimerId, int) override
-    {
-        seenAtStart.emplace_back(state_.attachTracking, state_.overlayState);
-    }
+    void StartTimer(TimerId, int) override { seenAtStart.emplace_back(state_.attachTracking, state_.overlayState); }
     void StopTimer(TimerId) override { ++stops; }
 
 private:
