@@ -14,7 +14,6 @@
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "core/screenshot_storage.h"
-#include "win/handles.h"
 #include "win/menu_bar.h"
 #include "win/message_loop.h"
 #include "win/window_adapters.h"
