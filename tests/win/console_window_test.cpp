@@ -177,7 +177,8 @@ TEST(ConsoleLayout, ScalesEdgesForTheMonitorsDpi)
         {460, 96, 460},  {312, 96, 312}, {460, 144, 690}, {312, 144, 468}, {460, 192, 920},
         {312, 192, 624}, {13, 144, 20},  {-5, 144, -8},   {0, 120, 0},     {64, 120, 80},
     };
-    for (auto [value, dpi, want] : values) EXPECT_EQ(ScaleForDpi(value, dpi), want) << value << " at " << dpi;
+    for (auto [value, dpi, want] : values)
+        EXPECT_EQ(ScaleForDpi(value, dpi), want) << value << " at " << dpi;
 
     // The readout 115, 48, 20 x 19: its right edge 135 lands at 202.5, rounded like its left.
     EXPECT_EQ(ScaleForDpi(LayoutRect{115, 48, 20, 19}, 144), (LayoutRect{173, 72, 30, 29}));
@@ -523,6 +524,20 @@ TEST_F(ConsoleTest, KeysReachTheHotkeysAndTheControlsButNeverCloseTheConsole)
     SetFocus(R().console.FineTuneButton(FineTuneButtons.size() - 1));
     Press(VK_TAB);
     EXPECT_EQ(GetParent(GetFocus()), R().console.ControlHandle(Control::StepGroup));
+}
+
+TEST_F(ConsoleTest, WindowsGoingWithTheirObjectsStillRunTheirOwnLastHandlers)
+{
+    ASSERT_TRUE(R().OpenConsole());
+    const HWND overlay = R().overlay.Handle();
+    const HWND console = Console();
+
+    rig_.reset();
+    EXPECT_FALSE(IsWindow(overlay));
+    EXPECT_FALSE(IsWindow(console));
+    // The overlay's own WM_DESTROY handler ends the program's loop.
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_F(ConsoleTest, EachScreenshotItemSavesInItsFormat)

@@ -73,7 +73,8 @@ struct ConsoleRig {
         {state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter}};
 };
 
-// The overlay's own exit posts a quit; the next test's loops must not see it.
+// The overlay's own exit posts a quit; the next test's loops must not see it. Only once the windows
+// are gone: a window left unpainted would offer its WM_PAINT for ever.
 inline void DiscardWaitingMessages()
 {
     MSG message{};
