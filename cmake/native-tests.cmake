@@ -4,7 +4,5 @@ file(GLOB VORNELLE_CORE_TESTS CONFIGURE_DEPENDS
 add_executable(core_tests ${VORNELLE_CORE_TESTS})
 target_include_directories(core_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(core_tests PRIVATE vornelle_core GTest::gtest_main)
-# The core must not see a window-system header, even by accident.
-target_compile_definitions(vornelle_core PRIVATE VORNELLE_CORE_ONLY)
 include(GoogleTest)
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 60)

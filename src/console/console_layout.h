@@ -102,11 +102,6 @@ inline constexpr std::array<ControlDef, static_cast<std::size_t>(Control::Count)
     {Control::StepGroup, "分组框3", ControlKind::GroupBox, InWindow, {6, 214, 442, 44}, "鼠标微调移动像素选择", false},
 }};
 
-constexpr const ControlDef& DefOf(Control control)
-{
-    return ConsoleControls[static_cast<std::size_t>(control)];
-}
-
 constexpr bool RowsInOrder()
 {
     for (std::size_t i = 0; i < ConsoleControls.size(); ++i) {

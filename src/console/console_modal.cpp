@@ -20,7 +20,12 @@ BOOL CALLBACK CollectOtherWindow(HWND window, LPARAM context) noexcept
     auto& others = *reinterpret_cast<OtherWindows*>(context);
     // Hidden windows such as the input method's take no input anyway and must keep working.
     if (window != others.except && IsWindowVisible(window)) {
-        others.found.push_back({window, IsWindowEnabled(window) != FALSE});
+        // No exception may cross the system's frames; without room the rest stay as they are.
+        try {
+            others.found.push_back({window, IsWindowEnabled(window) != FALSE});
+        } catch (...) {
+            return FALSE;
+        }
     }
     return TRUE;
 }

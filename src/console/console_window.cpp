@@ -64,7 +64,7 @@ bool ConsoleWindow::Create()
     links_.loop.AddKeyTarget(Handle(), menuBar_.Accelerators());
     links_.loop.AddDialogTarget(Handle());
     if (!CreateControls()) {
-        DestroyWindow(Handle());
+        Destroy();
         return false;
     }
     ConsoleCreated();

@@ -14,7 +14,6 @@
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "core/screenshot_storage.h"
-#include "win/handles.h"
 #include "win/menu_bar.h"
 #include "win/message_loop.h"
 #include "win/window_adapters.h"
@@ -49,7 +48,6 @@ public:
 
     WindowGeometry& Geometry() { return geometry_; }
     IntStore& StrengthSlider() { return strengthSlider_; }
-    const MenuModel& Menu() const { return menu_; }
     // The item's mark, then the menu bar and its hotkeys rebuilt; kept while the console is closed.
     void SetItemChecked(int id, bool checked);
     void SetItemChecked(CommandId item, bool checked) override { SetItemChecked(Id(item), checked); }

@@ -1,7 +1,5 @@
 #include "core/menu_model.h"
 
-#include <algorithm>
-
 namespace vornelle {
 namespace {
 
@@ -45,19 +43,12 @@ std::string HotkeyText(Hotkey hotkey)
     return text + KeyText(hotkey.key);
 }
 
-std::optional<int> CommandForHotkey(const MenuBar& bar, Hotkey hotkey)
-{
-    const auto found = std::ranges::find(bar.accelerators, hotkey, &Accelerator::hotkey);
-    if (found == bar.accelerators.end()) return std::nullopt;
-    return found->id;
-}
-
 MenuModel::MenuModel(std::span<const MenuDef> menus)
 {
     menus_.reserve(menus.size());
     for (const MenuDef& def : menus) {
         Menu menu{def, def.initiallyShown, {}};
-        for (const MenuItemDef& item : def.items) menu.items.push_back({true, false, item.initiallyEnabled});
+        for (const MenuItemDef& item : def.items) menu.items.push_back({false, item.initiallyEnabled});
         menus_.push_back(std::move(menu));
     }
 }
@@ -65,11 +56,6 @@ MenuModel::MenuModel(std::span<const MenuDef> menus)
 void MenuModel::SetMenuShown(std::size_t menu, bool shown)
 {
     if (menu < menus_.size()) menus_[menu].shown = shown;
-}
-
-bool MenuModel::MenuShown(std::size_t menu) const
-{
-    return menu < menus_.size() && menus_[menu].shown;
 }
 
 template <typename Change>
@@ -88,48 +74,9 @@ bool MenuModel::ForEachItem(int id, Change change)
     return found;
 }
 
-const MenuModel::ItemState* MenuModel::FindItem(int id) const
-{
-    for (const Menu& menu : menus_) {
-        for (std::size_t i = 0; i < menu.items.size(); ++i) {
-            const MenuItemDef& def = menu.def.items[i];
-            if (def.kind == ItemKind::Item && def.id == id) return &menu.items[i];
-        }
-    }
-    return nullptr;
-}
-
-bool MenuModel::SetItemShown(int id, bool shown)
-{
-    return ForEachItem(id, [shown](ItemState& item) { item.shown = shown; });
-}
-
 bool MenuModel::SetItemChecked(int id, bool checked)
 {
     return ForEachItem(id, [checked](ItemState& item) { item.checked = checked; });
-}
-
-bool MenuModel::SetItemEnabled(int id, bool enabled)
-{
-    return ForEachItem(id, [enabled](ItemState& item) { item.enabled = enabled; });
-}
-
-bool MenuModel::ItemShown(int id) const
-{
-    const ItemState* item = FindItem(id);
-    return item != nullptr && item->shown;
-}
-
-bool MenuModel::ItemChecked(int id) const
-{
-    const ItemState* item = FindItem(id);
-    return item != nullptr && item->checked;
-}
-
-bool MenuModel::ItemEnabled(int id) const
-{
-    const ItemState* item = FindItem(id);
-    return item != nullptr && item->enabled;
 }
 
 MenuBar MenuModel::Build() const
@@ -145,7 +92,6 @@ MenuBar MenuModel::Build() const
                 built.items.push_back({0, true, {}, false, true});
                 continue;
             }
-            if (!state.shown) continue;
             built.items.push_back({def.id, false, DisplayCaption(def), state.checked, state.enabled});
             // A grayed item's hotkey would not run its command either, so it gets none.
             if (def.hotkey.IsSet() && state.enabled) bar.accelerators.push_back({def.hotkey, def.id});

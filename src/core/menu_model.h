@@ -1,6 +1,6 @@
 // Menus of both windows as data, and the item states from which a window rebuilds its menu bar
-// and its accelerators. A hidden item, or any item of a hidden menu, has no hotkey; that is how
-// one key can mean different things as menus come and go.
+// and its accelerators. The items of a hidden menu have no hotkey; that is how one key can mean
+// different things as menus come and go.
 #pragma once
 
 #include <array>
@@ -106,29 +106,19 @@ struct MenuBar {
     std::vector<Accelerator> accelerators;
 };
 
-// The command a key would run, the first matching accelerator as the window system picks it.
-std::optional<int> CommandForHotkey(const MenuBar& bar, Hotkey hotkey);
-
 class MenuModel {
 public:
     explicit MenuModel(std::span<const MenuDef> menus);
 
     void SetMenuShown(std::size_t menu, bool shown);
-    bool MenuShown(std::size_t menu) const;
-
-    // Each setter acts on every item with the id and returns false when there is none.
-    bool SetItemShown(int id, bool shown);
+    // Acts on every item with the id; false when there is none.
     bool SetItemChecked(int id, bool checked);
-    bool SetItemEnabled(int id, bool enabled);
-    bool ItemShown(int id) const;
-    bool ItemChecked(int id) const;
-    bool ItemEnabled(int id) const;
 
     MenuBar Build() const;
 
 private:
+    // An item's enabled state is its definition's for the whole run.
     struct ItemState {
-        bool shown = true;
         bool checked = false;
         bool enabled = true;
     };
@@ -140,7 +130,6 @@ private:
 
     template <typename Change>
     bool ForEachItem(int id, Change change);
-    const ItemState* FindItem(int id) const;
 
     std::vector<Menu> menus_;
 };

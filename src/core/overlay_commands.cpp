@@ -9,7 +9,10 @@ using Frame = OverlayControls::Frame;
 
 // Smart attach and the lock draw the default pattern when no overlay-side command has drawn one,
 // but leave patternApplied alone, so a later attach draws it again.
-bool NeedsDefaultPattern(const OverlayCommandContext& context) { return context.patterns.state.patternApplied == 0; }
+bool NeedsDefaultPattern(const OverlayCommandContext& context)
+{
+    return context.patterns.state.patternApplied == 0;
+}
 
 void MarkDefaultMode(OverlayCommandContext& context)
 {

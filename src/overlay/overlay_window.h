@@ -41,7 +41,6 @@ public:
 
     WindowGeometry& Geometry() { return geometry_; }
     PatternContext& Patterns() { return patterns_; }
-    const MenuModel& Menu() const { return menu_; }
 
     void ApplyOverlayAlpha(int alpha) override;
     void SetFrame(Frame frame) override;

@@ -12,8 +12,11 @@
 
 namespace vornelle::win {
 
-// A message box that names the failure; the command that failed is abandoned, the program goes on.
-void ReportUnexpectedError(const char* what) noexcept;
+enum class AfterError { CarryOn, End };
+
+// A message box that names the failure: the command that failed is abandoned and the program goes
+// on, or, where nothing is left to go on with, ends.
+void ReportUnexpectedError(const char* what, AfterError after = AfterError::CarryOn) noexcept;
 
 template <typename Derived>
 class BaseWindow {

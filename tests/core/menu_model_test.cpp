@@ -27,9 +27,13 @@ const BuiltItem* FindBuilt(const MenuBar& bar, CommandId id)
     return nullptr;
 }
 
-std::optional<int> Command(const MenuModel& model, Hotkey hotkey)
+// The command a key would run: the first matching accelerator, as the window system picks it.
+std::optional<int> CommandForHotkey(const MenuBar& bar, Hotkey hotkey)
 {
-    return CommandForHotkey(model.Build(), hotkey);
+    for (const Accelerator& accelerator : bar.accelerators) {
+        if (accelerator.hotkey == hotkey) return accelerator.id;
+    }
+    return std::nullopt;
 }
 
 constexpr Hotkey F(int n, Modifiers m = Modifiers::None)
@@ -80,8 +84,7 @@ TEST(OverlayMenuModel, F1AndF2LockAndReturnOnceTheHintMenuReplacesTheOthers)
     model.SetMenuShown(MenuIndex(OverlayMenu::Hint), true);
 
     const MenuBar bar = model.Build();
-    EXPECT_EQ(MenuCaptions(bar),
-              std::vector<std::string>{"按F1键锁定窗口或按F2键返回非全屏化窗口或ESC键退出程序"});
+    EXPECT_EQ(MenuCaptions(bar), std::vector<std::string>{"按F1键锁定窗口或按F2键返回非全屏化窗口或ESC键退出程序"});
     EXPECT_EQ(CommandForHotkey(bar, F(1)), Id(CommandId::LockFromAttach));
     EXPECT_EQ(CommandForHotkey(bar, F(2)), Id(CommandId::ReturnFromAttach));
     EXPECT_EQ(bar.accelerators.size(), 2u);
@@ -89,19 +92,6 @@ TEST(OverlayMenuModel, F1AndF2LockAndReturnOnceTheHintMenuReplacesTheOthers)
     model.SetMenuShown(MenuIndex(OverlayMenu::Hint), false);
     EXPECT_TRUE(model.Build().menus.empty());
     EXPECT_TRUE(model.Build().accelerators.empty());
-}
-
-TEST(OverlayMenuModel, HiddenItemLeavesItsHotkeyButKeepsItsNeighbours)
-{
-    MenuModel model(OverlayMenus);
-    ASSERT_TRUE(model.SetItemShown(Id(CommandId::LockCurrentWindow), false));
-    const MenuBar bar = model.Build();
-    EXPECT_EQ(FindBuilt(bar, CommandId::LockCurrentWindow), nullptr);
-    EXPECT_EQ(CommandForHotkey(bar, F(2, Modifiers::Ctrl | Modifiers::Shift)), std::nullopt);
-    EXPECT_EQ(bar.menus[0].items.size(), 4u);
-
-    model.SetItemShown(Id(CommandId::LockCurrentWindow), true);
-    EXPECT_EQ(Command(model, F(2, Modifiers::Ctrl | Modifiers::Shift)), Id(CommandId::LockCurrentWindow));
 }
 
 TEST(OverlayMenuModel, ModeChecksBecomeCheckMarks)
@@ -120,8 +110,7 @@ TEST(ConsoleMenuModel, StartsWithFiveMenusAndAGrayedHintWithoutHotkey)
 {
     MenuModel model(ConsoleMenus);
     const MenuBar bar = model.Build();
-    EXPECT_EQ(MenuCaptions(bar),
-              (std::vector<std::string>{"开始", "分辨率设置", "扫描模式", "功能", "关于"}));
+    EXPECT_EQ(MenuCaptions(bar), (std::vector<std::string>{"开始", "分辨率设置", "扫描模式", "功能", "关于"}));
 
     const BuiltItem* hint = FindBuilt(bar, CommandId::ScreenshotFormatHint);
     ASSERT_NE(hint, nullptr);
@@ -141,16 +130,6 @@ TEST(ConsoleMenuModel, StartsWithFiveMenusAndAGrayedHintWithoutHotkey)
         {{Key::F1, Modifiers::None}, Id(CommandId::ShowHelp)},
     };
     for (auto [hotkey, id] : keys) EXPECT_EQ(CommandForHotkey(bar, hotkey), id) << HotkeyText(hotkey);
-}
-
-TEST(ConsoleMenuModel, DisabledItemIsShownButItsHotkeyDoesNothing)
-{
-    MenuModel model(ConsoleMenus);
-    model.SetItemEnabled(Id(CommandId::ScreenshotPng), false);
-    const MenuBar bar = model.Build();
-    ASSERT_NE(FindBuilt(bar, CommandId::ScreenshotPng), nullptr);
-    EXPECT_FALSE(FindBuilt(bar, CommandId::ScreenshotPng)->enabled);
-    EXPECT_EQ(CommandForHotkey(bar, F(4, Modifiers::Shift)), std::nullopt);
 }
 
 TEST(MenuTables, ItemsHaveDistinctIdsAndHotkeysAndModeItemsMatchTheCatalogue)
@@ -173,8 +152,7 @@ TEST(MenuTables, ItemsHaveDistinctIdsAndHotkeysAndModeItemsMatchTheCatalogue)
             }
         }
         for (const Accelerator& a : bar.accelerators) {
-            EXPECT_TRUE(
-                hotkeys.emplace(static_cast<int>(a.hotkey.key), static_cast<int>(a.hotkey.modifiers)).second)
+            EXPECT_TRUE(hotkeys.emplace(static_cast<int>(a.hotkey.key), static_cast<int>(a.hotkey.modifiers)).second)
                 << HotkeyText(a.hotkey);
         }
     }

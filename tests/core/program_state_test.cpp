@@ -36,11 +36,12 @@ protected:
     FakeTimers timers;
 };
 
-ModeChecks Marked(int overlay, int console)
+// The one mode checked on the overlay's menu and the one on the console's.
+ModeChecks Marked(ScanMode overlay, ScanMode console)
 {
     ModeChecks checks;
-    if (overlay >= 0) checks.overlay[overlay] = true;
-    if (console >= 0) checks.console[console] = true;
+    checks.overlay[static_cast<std::size_t>(overlay)] = true;
+    checks.console[static_cast<std::size_t>(console)] = true;
     return checks;
 }
 
@@ -49,7 +50,7 @@ TEST_F(PatternCommands, OverlaySelectionMarksThenHidesSplashThenDrawsThenSetsThe
     SelectModeFromOverlay(context, ScanMode::GridX1);
 
     ASSERT_EQ(view.Names(), (std::vector<std::string>{"ModeChecksChanged", "HideSplash"}));
-    EXPECT_EQ(view.events[0].checks, Marked(8, 8));
+    EXPECT_EQ(view.events[0].checks, Marked(ScanMode::GridX1, ScanMode::GridX1));
     EXPECT_EQ(view.events[1].surfaceOps, 0u);
     EXPECT_EQ(view.events[1].patternApplied, 0);
     EXPECT_EQ(canvas.Ops()[0], StyleOp(PenStyle::Solid));
@@ -67,7 +68,7 @@ TEST_F(PatternCommands, ConsoleSelectionMarksOnlyTheConsoleAndLeavesSplashAndFla
     SelectModeFromConsole(context, ScanMode::VerticalDoubleX1);
 
     EXPECT_EQ(view.Names(), std::vector<std::string>{"ModeChecksChanged"});
-    EXPECT_EQ(checks, Marked(1, 6));
+    EXPECT_EQ(checks, Marked(ScanMode::HorizontalInterlacedX2, ScanMode::VerticalDoubleX1));
     EXPECT_EQ(state.patternApplied, 0);
 }
 
@@ -127,7 +128,8 @@ TEST_F(PatternCommands, DefaultModeTickDrawsOnceTheFreshOverlayLeaves640x480)
         DefaultModeTick(ctx, overlay, defaultTimer);
 
         EXPECT_EQ(fresh.patternApplied, c.draws ? 1 : 0);
-        EXPECT_EQ(noChecks, c.draws ? Marked(4, 4) : ModeChecks{});
+        EXPECT_EQ(noChecks,
+                  c.draws ? Marked(ScanMode::VerticalInterlacedX1, ScanMode::VerticalInterlacedX1) : ModeChecks{});
         EXPECT_EQ(seen.Names().size(), c.draws ? 2u : 0u);
         EXPECT_EQ(surface.Count(OpKind::Line), c.draws ? 32u : 0u);
         EXPECT_EQ(defaultTimer.Period(TimerId::DefaultMode), c.draws ? 0 : TimerPeriodMs);
@@ -142,11 +144,11 @@ TEST_F(PatternCommands, DefaultModeReplacesAModePickedBeforeTheFirstResize)
     FakeWindow overlay({0, 0, 640, 480});
     SelectModeFromOverlay(context, ScanMode::GridX2);
     DefaultModeTick(context, overlay, timers);
-    EXPECT_EQ(checks, Marked(9, 9));
+    EXPECT_EQ(checks, Marked(ScanMode::GridX2, ScanMode::GridX2));
 
     overlay.rect.width = 700;
     DefaultModeTick(context, overlay, timers);
-    EXPECT_EQ(checks, Marked(4, 4));
+    EXPECT_EQ(checks, Marked(ScanMode::VerticalInterlacedX1, ScanMode::VerticalInterlacedX1));
 }
 
 // Records what the state held when the timer was started, which shows the order of the arming.
@@ -157,10 +159,7 @@ public:
     int stops = 0;
 
 protected:
-    void StartTimer(TimerId, int) override
-    {
-        seenAtStart.emplace_back(state_.attachTracking, state_.overlayState);
-    }
+    void StartTimer(TimerId, int) override { seenAtStart.emplace_back(state_.attachTracking, state_.overlayState); }
     void StopTimer(TimerId) override { ++stops; }
 
 private:
@@ -169,13 +168,15 @@ private:
 
 TEST(ArmOverlayState, SetsTrackingThenStartsTheSettleTimerThenEntersThePendingState)
 {
-    static constexpr std::tuple<OverlayCommand, int, OverlayState> cases[] = {
-        {OverlayCommand::SmartAttach, 1, OverlayState::PendingAttach},
-        {OverlayCommand::LockCurrentWindow, 0, OverlayState::PendingLock},
-        {OverlayCommand::LockFromAttach, 0, OverlayState::PendingLock},
-        {OverlayCommand::ReturnFromAttach, 0, OverlayState::PendingReturn},
+    // The arming table as the user sees it: tracking, the settle timer's period, the pending phase,
+    // and the opacity the next tick gives the overlay.
+    static constexpr std::tuple<OverlayCommand, int, int, OverlayState, int> cases[] = {
+        {OverlayCommand::SmartAttach, 1, 60, OverlayState::PendingAttach, 190},
+        {OverlayCommand::LockCurrentWindow, 0, 60, OverlayState::PendingLock, 190},
+        {OverlayCommand::LockFromAttach, 0, 60, OverlayState::PendingLock, 190},
+        {OverlayCommand::ReturnFromAttach, 0, 60, OverlayState::PendingReturn, 255},
     };
-    for (auto [command, tracking, pending] : cases) {
+    for (auto [command, tracking, period, pending, alpha] : cases) {
         SCOPED_TRACE(static_cast<int>(command));
         ProgramState state;
         state.attachTracking = 1 - tracking;
@@ -187,7 +188,12 @@ TEST(ArmOverlayState, SetsTrackingThenStartsTheSettleTimerThenEntersThePendingSt
         EXPECT_EQ(timers.seenAtStart, (std::vector{std::tuple{tracking, OverlayState::Settled}}));
         EXPECT_EQ(state.attachTracking, tracking);
         EXPECT_EQ(state.overlayState, pending);
-        EXPECT_EQ(timers.Period(TimerId::AlphaSettle), TimerPeriodMs);
+        EXPECT_EQ(timers.Period(TimerId::AlphaSettle), period);
+
+        FakeSlider slider;
+        FakeAlpha overlay;
+        AlphaSettleTick(state, timers, slider, overlay);
+        EXPECT_EQ(overlay.applied, std::vector{alpha});
     }
 }
 

@@ -41,6 +41,7 @@ struct LineCase {
     int screenWidth;
     int screenHeight;
     int penWidth;
+    int spacing;
     std::size_t rows;
     std::size_t columns;
 };
@@ -48,11 +49,11 @@ struct LineCase {
 TEST(RenderScanPattern, LineModesDrawRowsThenColumnsAtMultiplesOfTheSpacing)
 {
     static constexpr LineCase cases[] = {
-        {ScanMode::GridX2, 1366, 768, 0, 256, 455},
-        {ScanMode::VerticalDoubleX2, 1024, 768, 2, 0, 256},
-        {ScanMode::BrightnessVeil, 800, 600, 0, 600, 0},
-        {ScanMode::GridX1, 1920, 1080, 0, 540, 960},
-        {ScanMode::HorizontalInterlacedX2, 1920, 1080, 2, 360, 0},
+        {ScanMode::GridX2, 1366, 768, 0, 3, 256, 455},
+        {ScanMode::VerticalDoubleX2, 1024, 768, 2, 4, 0, 256},
+        {ScanMode::BrightnessVeil, 800, 600, 0, 1, 600, 0},
+        {ScanMode::GridX1, 1920, 1080, 0, 2, 540, 960},
+        {ScanMode::HorizontalInterlacedX2, 1920, 1080, 2, 3, 360, 0},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(std::string(CaptionOf(c.mode)));
@@ -65,7 +66,7 @@ TEST(RenderScanPattern, LineModesDrawRowsThenColumnsAtMultiplesOfTheSpacing)
         EXPECT_EQ(ops[0], StyleOp(PenStyle::Solid));
         EXPECT_EQ(ops[1], WidthOp(c.penWidth));
         EXPECT_EQ(ops[2], ClearOp(0, 0, c.screenWidth, c.screenHeight));
-        const int s = PatternOf(c.mode).spacing;
+        const int s = c.spacing;
         for (std::size_t i = 0; i < c.rows; ++i) {
             const int y = s * static_cast<int>(i + 1);
             ASSERT_EQ(ops[3 + i], LineOp(0, y, c.screenWidth, y));

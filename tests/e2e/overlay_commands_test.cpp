@@ -198,14 +198,14 @@ TEST_F(OverlayCommands, SmartAttachFollowsTheDrawingAreaAndF2ReturnsBeforeAndAft
     // No pattern was picked: the second attach draws the default one again.
     EXPECT_TRUE(ShowsTheDefaultPattern());
 
-    // Only the hint menu's keys are live: the lock of the hidden 开始 menu must not fire.
+    // Only the hint menu's keys are live: the lock of the hidden 开始 menu must not fire. The F2 after it is
+    // handled after it, and a lock's box would hold it back: once the frame is back, no lock came first.
     PressOnOverlay(VK_F2, {VK_CONTROL, VK_SHIFT});
-    Pause(300ms);
-    EXPECT_FALSE(FindMessageBox(Program().ProcessId())) << "Ctrl+Shift+F2 locked during an attach";
 
     PressOnOverlay(VK_F2);
     EXPECT_TRUE(AtRect(start)) << "F2 after the overlay followed the pointer";
     EXPECT_TRUE(WaitUntil([&] { return HasFrame(Overlay()); }, 2s)) << "the frame did not come back";
+    EXPECT_FALSE(FindMessageBox(Program().ProcessId())) << "Ctrl+Shift+F2 locked during an attach";
     EXPECT_TRUE(Eventually([&] { return ShowsTheMainMenus(); }));
     EXPECT_TRUE(AlphaBecomes(255));
     EXPECT_TRUE(ShowsTheDefaultPattern()) << "the pattern stays after the return";

@@ -137,8 +137,8 @@ protected:
         const HWND dialog = OpenSaveDialog(command, offered);
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(CancelSaveDialog(dialog)) << "the save dialog did not close";
+        // The console comes back only after a message would have been closed, so none can come later.
         ExpectConsoleBack();
-        Pause(200ms);
         EXPECT_FALSE(FindMessageBox(Program().ProcessId())) << "a cancelled dialog shows no message";
     }
 

@@ -8,12 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "capture/counter_store.h"
 #include "console/console_modal.h"
-#include "console/console_window.h"
 #include "console/dpi.h"
 #include "core/strength.h"
-#include "overlay/overlay_window.h"
+#include "win/fixtures.h"
 #include "win/text.h"
 
 namespace vornelle::console {
@@ -42,42 +40,8 @@ public:
     int updates = 0;
 };
 
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        path_ =
-            std::wstring(base) + L"vornelle控制台" + std::to_wstring(GetTickCount()) + L"_" + std::to_wstring(++count_);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~TempDirectory()
-    {
-        DeleteFileW((path_ + L"\\截图次数统计.ini").c_str());
-        RemoveDirectoryW((path_ + L"\\已截取图像").c_str());
-        RemoveDirectoryW(path_.c_str());
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const std::wstring& Path() const { return path_; }
-
-private:
-    inline static int count_ = 0;
-    std::wstring path_;
-};
-
 // A locked overlay and a console over it, as the program has them after a lock.
-struct Rig {
-    ProgramState state;
-    ModeChecks checks;
-    win::MessageLoop loop;
-    FakeProgram program;
-    TempDirectory directory;
-    overlay::OverlayWindow overlay{state, checks, loop, program};
-    capture::CounterStore counter{directory.Path(), state};
-    ConsoleWindow console{{state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter}};
-
+struct Rig : test_support::ConsoleRig<FakeProgram> {
     Rig() { program.console = &console; }
 
     // Sets up the overlay; the console is made by each test, so marks can be set before.
@@ -108,10 +72,7 @@ protected:
     void TearDown() override
     {
         rig_.reset();
-        // The overlay posts a quit when it goes; the next test's loops must not see it.
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        test_support::DiscardWaitingMessages();
     }
 
     Rig& R() { return *rig_; }
@@ -447,19 +408,32 @@ TEST_F(ConsoleTest, EachStepRadioSetsTheStepAndItsLabel)
     }
 }
 
-OverlayRect Expected(OverlayRect rect, FineTuneOp op, int step)
+// What one click does to the overlay's left, top, width and height, per pixel of step, by the
+// caption the user reads.
+struct FineTuneEffect {
+    const wchar_t* caption;
+    OverlayRect perStep;
+};
+
+constexpr FineTuneEffect FineTuneEffects[] = {
+    {L"向左移动", {-1, 0, 0, 0}}, {L"向右移动", {1, 0, 0, 0}},   {L"向上移动", {0, -1, 0, 0}},
+    {L"向下移动", {0, 1, 0, 0}},  {L"等比拉伸", {-1, -1, 2, 2}}, {L"等比缩放", {1, 1, -2, -2}},
+    {L"等宽拉伸", {-1, 0, 2, 0}}, {L"等宽缩放", {1, 0, -2, 0}},  {L"等高拉伸", {0, -1, 0, 2}},
+    {L"等高缩放", {0, 1, 0, -2}}, {L"上边拉伸", {0, -1, 0, 1}},  {L"上边缩放", {0, 1, 0, -1}},
+    {L"下边拉伸", {0, 0, 0, 1}},  {L"下边缩放", {0, 0, 0, -1}},  {L"左边拉伸", {-1, 0, 1, 0}},
+    {L"左边缩放", {1, 0, -1, 0}}, {L"右边拉伸", {0, 0, 1, 0}},   {L"右边缩放", {0, 0, -1, 0}},
+};
+
+OverlayRect AfterClick(const OverlayRect& before, const std::wstring& caption, int step)
 {
-    const FineTuneRow& row = FineTuneRowOf(op);
-    for (int i = 0; i < row.stepCount; ++i) {
-        const int change = row.steps[i].stepsTimes * step;
-        switch (row.steps[i].field) {
-            case RectField::Left: rect.left += change; break;
-            case RectField::Top: rect.top += change; break;
-            case RectField::Width: rect.width += change; break;
-            case RectField::Height: rect.height += change; break;
-        }
+    for (const FineTuneEffect& effect : FineTuneEffects) {
+        if (caption != effect.caption) continue;
+        const OverlayRect& d = effect.perStep;
+        return {before.left + d.left * step, before.top + d.top * step, before.width + d.width * step,
+                before.height + d.height * step};
     }
-    return rect;
+    ADD_FAILURE() << "no such button: " << win::Narrow(caption);
+    return before;
 }
 
 TEST_F(ConsoleTest, EachFineTuneButtonMovesOrResizesTheOverlayByTheStep)
@@ -473,13 +447,16 @@ TEST_F(ConsoleTest, EachFineTuneButtonMovesOrResizesTheOverlayByTheStep)
     EXPECT_EQ(CaptureOverlayRect(overlay),
               (OverlayRect{before.left - 5, before.top - 5, before.width + 10, before.height + 10}));
 
-    for (const std::size_t radio : {0u, 6u}) {
+    // "1像素" and "20像素".
+    static constexpr std::tuple<std::size_t, int> steps[] = {{0, 1}, {6, 20}};
+    for (auto [radio, step] : steps) {
         SendMessageW(R().console.StepRadio(radio), BM_CLICK, 0, 0);
         for (std::size_t row = 0; row < FineTuneButtons.size(); ++row) {
             SCOPED_TRACE(win::Widen(FineTuneButtons[row].formName));
+            const HWND button = R().console.FineTuneButton(row);
             before = CaptureOverlayRect(overlay);
-            SendMessageW(R().console.FineTuneButton(row), BM_CLICK, 0, 0);
-            EXPECT_EQ(CaptureOverlayRect(overlay), Expected(before, FineTuneButtons[row].op, StepRadios[radio].step));
+            SendMessageW(button, BM_CLICK, 0, 0);
+            EXPECT_EQ(CaptureOverlayRect(overlay), AfterClick(before, TextOf(button), step));
         }
     }
 }
@@ -530,10 +507,9 @@ TEST_F(ConsoleTest, KeysReachTheHotkeysAndTheControlsButNeverCloseTheConsole)
     EXPECT_EQ(R().program.updates, 1);
     SendMessageW(Console(), WM_COMMAND, Id(CommandId::CloseProgram), 0);
     EXPECT_EQ(R().program.exits, 1);
-    // Grayed and inert, as is every item still waiting for its command.
-    for (const CommandId id : {CommandId::ScreenshotFormatHint, CommandId::FullScreen, CommandId::ScreenshotPng}) {
-        SendMessageW(Console(), WM_COMMAND, Id(id), 0);
-    }
+    // The format hint is grayed and does nothing even when its command arrives.
+    SendMessageW(Console(), WM_COMMAND, Id(CommandId::ScreenshotFormatHint), 0);
+    EXPECT_TRUE(R().program.screenshots.empty());
 
     Press(VK_ESCAPE, Slider());
     Press(VK_ESCAPE, R().console.FineTuneButton(0));
@@ -548,6 +524,20 @@ TEST_F(ConsoleTest, KeysReachTheHotkeysAndTheControlsButNeverCloseTheConsole)
     SetFocus(R().console.FineTuneButton(FineTuneButtons.size() - 1));
     Press(VK_TAB);
     EXPECT_EQ(GetParent(GetFocus()), R().console.ControlHandle(Control::StepGroup));
+}
+
+TEST_F(ConsoleTest, WindowsGoingWithTheirObjectsStillRunTheirOwnLastHandlers)
+{
+    ASSERT_TRUE(R().OpenConsole());
+    const HWND overlay = R().overlay.Handle();
+    const HWND console = Console();
+
+    rig_.reset();
+    EXPECT_FALSE(IsWindow(overlay));
+    EXPECT_FALSE(IsWindow(console));
+    // The overlay's own WM_DESTROY handler ends the program's loop.
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 TEST_F(ConsoleTest, EachScreenshotItemSavesInItsFormat)

@@ -10,6 +10,7 @@
 
 #include "capture/counter_store.h"
 #include "win/text.h"
+#include "win/fixtures.h"
 
 namespace vornelle::capture {
 namespace {
@@ -20,48 +21,7 @@ using namespace std::string_literals;
 const std::string SectionLine = "[\xBD\xD8\xCD\xBC\xB4\xCE\xCA\xFD\xCD\xB3\xBC\xC6]\r\n"s;
 const std::string KeyEquals = "\xB4\xCE\xCA\xFD="s;
 
-// A fresh program directory with a Chinese name, removed with everything in it.
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        path_ = std::wstring(base) + L"vornelle程序目录" + std::to_wstring(GetTickCount()) + L"_" +
-                std::to_wstring(++count_);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~TempDirectory() { Remove(path_); }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    const std::wstring& Path() const { return path_; }
-
-    static void Remove(const std::wstring& path)
-    {
-        WIN32_FIND_DATAW found{};
-        const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..") continue;
-                const std::wstring child = path + L"\\" + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    Remove(child);
-                } else {
-                    SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileW(child.c_str());
-                }
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(path.c_str());
-    }
-
-private:
-    inline static int count_ = 0;
-    std::wstring path_;
-};
+using test_support::TempDirectory;
 
 void WriteBytes(const std::wstring& path, const std::string& bytes)
 {

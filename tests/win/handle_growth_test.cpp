@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "console/console_window.h"
 #include "core/menu_model.h"
 #include "overlay/overlay_window.h"
+#include "win/fixtures.h"
 #include "win/gui_capacity.h"
 #include "win/text.h"
 
@@ -86,29 +86,6 @@ private:
     HWND answered_ = nullptr;
 };
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        wchar_t base[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, base);
-        path_ = std::filesystem::path(base) / (L"vornelle句柄" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                                               std::to_wstring(GetTickCount()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // The program's own services, with the real screenshot commands behind the console's menu.
 class Program final : public ProgramCommands {
 public:
@@ -135,17 +112,8 @@ public:
     capture::ScreenshotCommands* screenshots = nullptr;
 };
 
-struct Rig {
+struct Rig : test_support::ConsoleRig<Program> {
     capture::GdiPlus gdiPlus;
-    ProgramState state;
-    ModeChecks checks;
-    win::MessageLoop loop;
-    Program program;
-    TempFolder folder;
-    overlay::OverlayWindow overlay{state, checks, loop, program};
-    capture::CounterStore counter{folder.Path().wstring(), state};
-    console::ConsoleWindow console{
-        {state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter}};
     capture::ScreenshotCommands screenshots{gdiPlus, state, counter, loop};
 
     Rig()
@@ -174,9 +142,7 @@ protected:
     void TearDown() override
     {
         rig_.reset();
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        test_support::DiscardWaitingMessages();
     }
 
     Rig& R() { return *rig_; }
@@ -301,7 +267,7 @@ TEST(GuiCapacity, SeesEveryObjectThatIsKeptAndFreed)
 
 TEST_F(HandleGrowth, ThousandsOfCommandsLeaveTheObjectCountsWhereTheyWere)
 {
-    DialogAnswerer answers((R().folder.Path() / L"shot.img").wstring());
+    DialogAnswerer answers(R().directory.Path() + L"\\shot.img");
     // Once each first: classes, fonts, the dialog's and the encoders' one-time objects.
     Render(ScanModeCount);
     FineTune(static_cast<int>(console::FineTuneButtons.size()));

@@ -31,11 +31,11 @@ public:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     {
         switch (message) {
-        case WM_DESTROY: seen_.push_back(L"WM_DESTROY " + name_); return 0;
-        case WM_NCDESTROY: seen_.push_back(L"WM_NCDESTROY " + name_); return 0;
-        case ThrowRuntimeError: throw std::runtime_error("the disk is full");
-        case ThrowSomething: throw 42;
-        default: return DefaultHandling(message, wParam, lParam);
+            case WM_DESTROY: seen_.push_back(L"WM_DESTROY " + name_); return 0;
+            case WM_NCDESTROY: seen_.push_back(L"WM_NCDESTROY " + name_); return 0;
+            case ThrowRuntimeError: throw std::runtime_error("the disk is full");
+            case ThrowSomething: throw 42;
+            default: return DefaultHandling(message, wParam, lParam);
         }
     }
 

@@ -1,0 +1,85 @@
+// What the window-side tests share: a scratch program directory, and the two windows wired as
+// the program wires them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "capture/counter_store.h"
+#include "console/console_window.h"
+#include "core/program_state.h"
+#include "overlay/overlay_window.h"
+#include "win/message_loop.h"
+
+namespace vornelle::test_support {
+
+// A fresh folder with a Chinese name, removed with everything in it.
+class TempDirectory {
+public:
+    explicit TempDirectory(std::wstring_view name = L"vornelle程序目录")
+    {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        path_ = std::wstring(base) + std::wstring(name) + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                std::to_wstring(GetTickCount()) + L"_" + std::to_wstring(++count_);
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~TempDirectory() { Remove(path_); }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+    static void Remove(const std::wstring& path)
+    {
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..") continue;
+                const std::wstring child = path + L"\\" + name;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    Remove(child);
+                } else {
+                    SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    DeleteFileW(child.c_str());
+                }
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(path.c_str());
+    }
+
+private:
+    inline static int count_ = 0;
+    std::wstring path_;
+};
+
+// The overlay and the console over a scratch program directory, as the program builds them; the
+// program's services are the test's own. Neither window is created yet.
+template <typename Program>
+struct ConsoleRig {
+    ProgramState state;
+    ModeChecks checks;
+    win::MessageLoop loop;
+    Program program;
+    TempDirectory directory{L"vornelle控制台"};
+    overlay::OverlayWindow overlay{state, checks, loop, program};
+    capture::CounterStore counter{directory.Path(), state};
+    console::ConsoleWindow console{
+        {state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter}};
+};
+
+// The overlay's own exit posts a quit; the next test's loops must not see it. Only once the windows
+// are gone: a window left unpainted would offer its WM_PAINT for ever.
+inline void DiscardWaitingMessages()
+{
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+}  // namespace vornelle::test_support
