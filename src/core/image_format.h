@@ -13,12 +13,6 @@ namespace vornelle {
 
 enum class ImageFormat : int { Bmp = 1, Jpeg = 2, Gif = 3, Tiff = 4, Png = 5 };
 
-// Any value outside 1 ... 5 counts as BMP.
-constexpr ImageFormat NormaliseImageFormat(int format)
-{
-    return format >= 1 && format <= 5 ? static_cast<ImageFormat>(format) : ImageFormat::Bmp;
-}
-
 // A class identifier in the window system's layout, kept here as plain numbers.
 struct EncoderId {
     std::uint32_t data1 = 0;
@@ -53,7 +47,7 @@ inline constexpr std::array<ImageFormatDef, 5> ImageFormats{{
     {ImageFormat::Png, CommandId::ScreenshotPng, ".png", "*.png;", BuiltInEncoder(0x06)},
 }};
 
-// The row of a format; a value outside the enumeration gets BMP's, as the encoder treats it.
+// The row of a format; any value outside 1 ... 5 gets BMP's, as the encoder treats it.
 constexpr const ImageFormatDef& FormatDefOf(ImageFormat format)
 {
     for (const ImageFormatDef& def : ImageFormats) {

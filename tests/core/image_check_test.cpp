@@ -127,7 +127,9 @@ TEST(ImageCheck, FormatsOutsideTheTableCountAsBmp)
         {1, ImageFormat::Bmp}, {2, ImageFormat::Jpeg}, {3, ImageFormat::Gif}, {4, ImageFormat::Tiff},
         {5, ImageFormat::Png}, {0, ImageFormat::Bmp},  {6, ImageFormat::Bmp}, {-1, ImageFormat::Bmp},
     };
-    for (const auto& [value, format] : cases) EXPECT_EQ(NormaliseImageFormat(value), format) << value;
+    for (const auto& [value, format] : cases) {
+        EXPECT_EQ(FormatDefOf(static_cast<ImageFormat>(value)).format, format) << value;
+    }
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ TEST(ImageFormats, EachFormatHasItsEncoderExtensionAndMenuItem)
 TEST(ImageFormats, AnyOtherValueIsBmp)
 {
     for (int value : {0, 6, -1, 1000}) {
-        EXPECT_EQ(NormaliseImageFormat(value), ImageFormat::Bmp) << value;
         EXPECT_EQ(FormatDefOf(static_cast<ImageFormat>(value)).format, ImageFormat::Bmp) << value;
+        EXPECT_EQ(FormatDefOf(static_cast<ImageFormat>(value)).encoder, BuiltInEncoder(0x00)) << value;
     }
     // Only the four screenshot items save a picture.
     for (CommandId other : {CommandId::ScreenshotFormatHint, CommandId::OpenScreenshotFolder,
