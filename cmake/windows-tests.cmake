@@ -32,6 +32,12 @@ target_link_options(demo_drive PRIVATE -municode)
 target_link_libraries(demo_drive PRIVATE user32 gdi32)
 set_target_properties(demo_drive PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The Wine limit behind the small windows of the grid and dot tests, shown without the program.
+add_executable(holes_repro WIN32 ${PROJECT_SOURCE_DIR}/tests/e2e/tools/holes_repro.cpp)
+target_link_options(holes_repro PRIVATE -municode)
+target_link_libraries(holes_repro PRIVATE user32 gdi32 shell32)
+set_target_properties(holes_repro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # A gdiplus.dll that marks where it was loaded: the reliability tests plant it beside the program.
 add_library(planted_gdiplus SHARED ${PROJECT_SOURCE_DIR}/tests/e2e/tools/planted_gdiplus.cpp)
 target_link_options(planted_gdiplus PRIVATE -Wl,--kill-at)

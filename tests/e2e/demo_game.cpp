@@ -1,10 +1,11 @@
 // A stand-in for an arcade emulator in the end-to-end tests and the demo screenshot: a framed window whose
 // child draws a blocky game screen, or one flat colour, and logs the left clicks it receives.
 //
-//   demo_game [--x N] [--y N] [--width N] [--height N] [--solid RRGGBB] [--log PATH]
+//   demo_game [--x N] [--y N] [--width N] [--height N] [--solid RRGGBB | --positions 1] [--log PATH]
 //
 // --x/--y place the frame's outer top-left corner (default 100, 100); --width/--height give the drawing
-// area's client size (default 640 x 480); each left click appends "click X Y" (client coordinates of the
+// area's client size (default 640 x 480); --positions paints each pixel with its own screen position
+// (PositionColour); each left click appends "click X Y" (client coordinates of the
 // drawing area) to PATH.
 #ifndef UNICODE
 #define UNICODE
@@ -78,6 +79,7 @@ struct Options {
     int width = 640;
     int height = 480;
     std::optional<COLORREF> solid;
+    bool positions = false;
     std::wstring logPath;
 };
 
@@ -104,6 +106,8 @@ Options ParseOptions()
         const wchar_t* value = argv.get()[i + 1];
         if (name == L"--log") {
             options.logPath = value;
+        } else if (name == L"--positions") {
+            options.positions = true;
         } else if (name == L"--solid") {
             if (auto rgb = ParseNumber(value, 16); rgb && std::wcslen(value) == 6)
                 options.solid = AvoidKeyColour(RGB((*rgb >> 16) & 0xFF, (*rgb >> 8) & 0xFF, *rgb & 0xFF));
@@ -270,11 +274,42 @@ struct Game {
 
 Game* GameOf(HWND window) { return reinterpret_cast<Game*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
+// Red and green the low bytes of x and y, blue their high bits with bit 3 set: never black, never the key colour.
+constexpr std::uint32_t PositionColour(int x, int y)
+{
+    const auto low = [](int v) { return static_cast<std::uint32_t>(v) & 0xFF; };
+    const auto high = [](int v) { return (static_cast<std::uint32_t>(v) >> 8) & 0x07; };
+    return low(x) << 16 | low(y) << 8 | high(x) << 4 | 0x08 | high(y);
+}
+
+void PaintPositions(HWND window, HDC dc, const RECT& client)
+{
+    if (client.right <= 0 || client.bottom <= 0) return;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const UniqueDc memory(CreateCompatibleDC(dc));
+    if (!bitmap || !memory) return;
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            pixels[y * client.right + x] = PositionColour(origin.x + x, origin.y + y);
+    const SelectGuard select(memory.get(), bitmap.get());
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+}
+
 void PaintScreen(const Game& game, HWND window)
 {
     PaintGuard paint(window);
     RECT client{};
     GetClientRect(window, &client);
+    if (game.options.positions) {
+        PaintPositions(window, paint.Dc(), client);
+        return;
+    }
     if (game.options.solid) {
         const UniqueBrush brush(CreateSolidBrush(*game.options.solid));
         FillRect(paint.Dc(), &client, brush.get());
@@ -328,6 +363,11 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SIZE:
         if (const Game* game = GameOf(window); game && game->child)
             MoveWindow(game->child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_MOVE:
+        // Positions are screen positions: a move changes every pixel.
+        if (const Game* game = GameOf(window); game && game->child && game->options.positions)
+            InvalidateRect(game->child, nullptr, FALSE);
         return 0;
     case WM_LBUTTONDOWN: LogClickFrom(window, lParam); return 0;
     case WM_CLOSE: DestroyWindow(window); return 0;

@@ -47,8 +47,8 @@ protected:
                 return EqualRect(&want, &now) != 0;
             },
             3s))
-            << "the window is at " << WindowRectOf(Overlay()).left << "," << WindowRectOf(Overlay()).top
-            << ", want " << want.left << "," << want.top;
+            << "the window is at " << WindowRectOf(Overlay()).left << "," << WindowRectOf(Overlay()).top << ", want "
+            << want.left << "," << want.top;
         EXPECT_TRUE(Game().Clicks().empty()) << "a press on a drawn pixel reached the game";
     }
 };
@@ -84,7 +84,7 @@ std::string Describe(const RECT& r)
 }
 
 // With a window manager the window manager carries out a drag on the frame, following the X pointer.
-TEST_F(OverlayMouse, DragsOnTheFrameResizeByExactlyThePointersWay)
+TEST_F(OverlayMouse, DragsOnTheFrameResizeByExactlyThePointersWayThenADragOnALineMoves)
 {
     const auto expectAt = [&](const RECT& want, const char* what) {
         const bool there = WaitUntil(
@@ -108,16 +108,19 @@ TEST_F(OverlayMouse, DragsOnTheFrameResizeByExactlyThePointersWay)
     const RECT taller{wider.left, wider.top, wider.right, wider.bottom + 50};
     expectAt(taller, "the second drag, on the bottom edge");
 
-    // The first resize drew the default pattern, on the screen.
+    // The first resize drew the default pattern: client columns 2, 4, ... are black, on the screen too.
     const POINT line = ClientPoint(300, 150);
-    EXPECT_TRUE(WaitUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             const ScreenImage image = CaptureScreen(RECT{line.x, line.y, line.x + 2, line.y + 1});
-            return !image.Empty() && image.At(line.x, line.y) == Black && image.At(line.x + 1, line.y) == Rgb(GameColour);
+            return !image.Empty() && image.At(line.x, line.y) == Black &&
+                   image.At(line.x + 1, line.y) == Rgb(GameColour);
         },
         3s))
         << "the default pattern does not show after the resize";
-    EXPECT_TRUE(Game().Clicks().empty()) << "a press on the frame reached the game";
+    ASSERT_TRUE(RealDrag(line, POINT{line.x - 70, line.y + 40}));
+    expectAt(RECT{taller.left - 70, taller.top + 40, taller.right - 70, taller.bottom + 40}, "the drag on a line");
+    EXPECT_TRUE(Game().Clicks().empty()) << "a press on the frame or a drawn pixel reached the game";
 }
 
 TEST_F(OverlayMouse, ClickOnAClearPixelReachesTheGameBeneath)
@@ -125,8 +128,7 @@ TEST_F(OverlayMouse, ClickOnAClearPixelReachesTheGameBeneath)
     ASSERT_NO_FATAL_FAILURE(DrawHorizontalLines());
     const RECT before = WindowRectOf(Overlay());
     const POINT clear = ClientPoint(200, 101);
-    // Wine routes SendInput clicks by its own window tree, which has no holes: the click is made at the X server.
-    NoteWineLimit("click made with xdotool: Wine routes SendInput clicks without regard to the colour key");
+    // A real pointer's click, as the X server delivers it, where the colour key's holes are.
     ASSERT_TRUE(RealClickAt(clear)) << "xdotool could not be run";
     POINT want = clear;
     ScreenToClient(Game().Screen(), &want);

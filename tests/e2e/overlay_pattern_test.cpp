@@ -27,19 +27,17 @@ struct ModeCase {
 };
 
 const ModeCase Modes[] = {
-    {L"横向隔行扫描x1", VK_F1, Lines::Rows, 2, 1},
-    {L"横向隔行扫描x2", VK_F2, Lines::Rows, 3, 2},
-    {L"横向双行扫描x1", VK_F3, Lines::Rows, 3, 1},
-    {L"横向双行扫描x2", VK_F4, Lines::Rows, 4, 2},
-    {L"竖向隔行扫描x1", VK_F5, Lines::Columns, 2, 1},
-    {L"竖向隔行扫描x2", VK_F6, Lines::Columns, 3, 2},
-    {L"竖向双行扫描x1", VK_F7, Lines::Columns, 3, 1},
-    {L"竖向双行扫描x2", VK_F8, Lines::Columns, 4, 2},
-    {L"标准网格扫描x1", VK_F9, Lines::Grid, 2, 1, true},
-    {L"标准网格扫描x2", VK_F10, Lines::Grid, 3, 1},
+    {L"横向隔行扫描x1", VK_F1, Lines::Rows, 2, 1},       {L"横向隔行扫描x2", VK_F2, Lines::Rows, 3, 2},
+    {L"横向双行扫描x1", VK_F3, Lines::Rows, 3, 1},       {L"横向双行扫描x2", VK_F4, Lines::Rows, 4, 2},
+    {L"竖向隔行扫描x1", VK_F5, Lines::Columns, 2, 1},    {L"竖向隔行扫描x2", VK_F6, Lines::Columns, 3, 2},
+    {L"竖向双行扫描x1", VK_F7, Lines::Columns, 3, 1},    {L"竖向双行扫描x2", VK_F8, Lines::Columns, 4, 2},
+    {L"标准网格扫描x1", VK_F9, Lines::Grid, 2, 1, true}, {L"标准网格扫描x2", VK_F10, Lines::Grid, 3, 1},
 };
 
-const ModeCase& DefaultMode() { return Modes[4]; }
+const ModeCase& DefaultMode()
+{
+    return Modes[4];
+}
 
 bool OnLine(int c, int spacing, int thickness, int side)
 {
@@ -52,10 +50,10 @@ bool OnLine(int c, int spacing, int thickness, int side)
 bool Dark(const ModeCase& mode, int x, int y, int side)
 {
     switch (mode.lines) {
-    case Lines::Rows: return OnLine(y, mode.spacing, mode.thickness, side);
-    case Lines::Columns: return OnLine(x, mode.spacing, mode.thickness, side);
-    case Lines::Grid:
-        return OnLine(y, mode.spacing, mode.thickness, side) || OnLine(x, mode.spacing, mode.thickness, side);
+        case Lines::Rows: return OnLine(y, mode.spacing, mode.thickness, side);
+        case Lines::Columns: return OnLine(x, mode.spacing, mode.thickness, side);
+        case Lines::Grid:
+            return OnLine(y, mode.spacing, mode.thickness, side) || OnLine(x, mode.spacing, mode.thickness, side);
     }
     return false;
 }
@@ -119,7 +117,8 @@ protected:
         const auto checked = CheckedModes(*bar);
         if (checked == std::vector<std::wstring>{mode.caption}) return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "checked modes:";
-        for (const auto& caption : checked) failure << " " << win::Narrow(caption);
+        for (const auto& caption : checked)
+            failure << " " << win::Narrow(caption);
         return failure << "; want only " << win::Narrow(mode.caption);
     }
 
@@ -136,7 +135,9 @@ TEST_F(OverlayPatterns, EachModeHotkeyDrawsItsRhythmAndMovesTheCheckMark)
     // One run through the table, each mode over the one before: a render must clear what was there.
     for (const bool small : {false, true}) {
         if (small) {
-            NoteWineLimit("one-pixel grid checked on a 160 x 140 overlay: Wine's X11 driver fails on 640 x 480");
+            NoteWineLimit(
+                "one-pixel grid checked on a 160 x 140 overlay: on 640 x 480 Wine's X11 driver ends the "
+                "program; holes_repro.exe grid 2 640 480 does the same without Vornelle");
             Resize(160, 140);
             ASSERT_TRUE(Shows(DefaultMode())) << "the resize should have drawn the default pattern first";
             ASSERT_TRUE(BringToFront(Overlay()));

@@ -2,7 +2,10 @@
 // screenshot folder, the counter file, the console kept off the captured area, and the files' formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <string>
 
@@ -117,8 +120,9 @@ protected:
         if (!RunningUnderWine() || !IsWindowVisible(Console())) return false;
         const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         RECT inside{};
-        return now.right - now.left == before.right - before.left && now.bottom - now.top == before.bottom - before.top &&
-               IntersectRect(&inside, &now, &screen) && EqualRect(&inside, &now);
+        return now.right - now.left == before.right - before.left &&
+               now.bottom - now.top == before.bottom - before.top && IntersectRect(&inside, &now, &screen) &&
+               EqualRect(&inside, &now);
     }
 
     void Save(int command, const std::wstring& offered, const std::wstring& typed = {})
@@ -258,6 +262,92 @@ TEST_F(Screenshots, BmpJpegAndGifHotkeysWriteWholeFilesOfTheirFormat)
         ExpectPicture(ScreenshotFolder() / name, format.kind);
     }
     ExpectCounterFile(number);
+}
+
+// Over a game whose every pixel is its own screen position: a picture that starts a pixel off, or leaves out the
+// pattern, differs from the screen.
+class ScreenshotsOverPositions : public Screenshots {
+protected:
+    ScreenshotsOverPositions() { gameOptions_.positions = true; }
+};
+
+struct ShotCase {
+    const char* name;
+    CommandId command;
+    const wchar_t* extension;
+    int tolerance;  // the mean difference per channel the encoding may leave; 0: none at all (the origin exactly)
+};
+
+TEST_F(ScreenshotsOverPositions, EachFormatSavesWhatTheScreenShowsFromTheOverlaysCorner)
+{
+    static constexpr ShotCase cases[] = {
+        {"BMP", CommandId::ScreenshotBmp, L".bmp", 0},
+        // Measured: about 16 for JPEG, 5 for GIF's 256 colours; a picture one pixel off sideways gives about 97.
+        {"JPEG", CommandId::ScreenshotJpeg, L".jpg", 24},
+        {"GIF", CommandId::ScreenshotGif, L".gif", 10},
+        {"PNG", CommandId::ScreenshotPng, L".png", 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    const RECT overlay = WindowRectOf(Overlay());
+    const POINT probe{overlay.left + 1, overlay.top + 21};  // a clear pixel of the default pattern
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const ScreenImage image = CaptureScreen(RECT{probe.x, probe.y, probe.x + 1, probe.y + 1});
+            return !image.Empty() && image.At(probe.x, probe.y) == PositionColour(probe.x, probe.y);
+        },
+        3s))
+        << "the game does not show its positions through the overlay";
+    int number = 0;
+    for (const auto& shot : cases) {
+        SCOPED_TRACE(shot.name);
+        const std::wstring name = std::to_wstring(++number) + shot.extension;
+        const HWND dialog = OpenSaveDialog(Id(shot.command), name);
+        ASSERT_TRUE(dialog);
+        // The screen as the program captured it, but for the windows the dialog brought.
+        const ScreenImage screen = CaptureScreen(overlay);
+        const std::vector<RECT> covered = OtherWindowsOfTheProgram();
+        ASSERT_TRUE(ConfirmSaveDialog(dialog));
+        EXPECT_TRUE(ConfirmMessage(L"提示", SavedText));
+        ExpectConsoleBack();
+        const auto picture = DecodeImagePixels(ScreenshotFolder() / name);
+        ASSERT_TRUE(picture) << "the picture cannot be decoded";
+        ASSERT_EQ(picture->width, overlay.right - overlay.left);
+        ASSERT_EQ(picture->height, overlay.bottom - overlay.top);
+        ASSERT_FALSE(screen.Empty());
+        // The mean difference per channel between the picture and the screen; the first pixel that differs.
+        const auto meanDifference = [&](int* misses, std::string* first) {
+            long long difference = 0;
+            long long compared = 0;
+            for (int y = overlay.top; y < overlay.bottom; ++y)
+                for (int x = overlay.left; x < overlay.right; ++x) {
+                    const POINT point{x, y};
+                    if (std::any_of(covered.begin(), covered.end(), [&](const RECT& r) { return PtInRect(&r, point); }))
+                        continue;
+                    const std::uint32_t want = screen.At(x, y);
+                    const std::uint32_t got = picture->At(x - overlay.left, y - overlay.top);
+                    ++compared;
+                    for (int shift : {16, 8, 0})
+                        difference += std::abs(static_cast<int>((want >> shift) & 0xFF) -
+                                               static_cast<int>((got >> shift) & 0xFF));
+                    if (got != want && (*misses)++ == 0) {
+                        char text[96];
+                        std::snprintf(text, sizeof text, "picture (%ld,%ld) is %06X, the screen %06X", x - overlay.left,
+                                      y - overlay.top, got, want);
+                        *first = text;
+                    }
+                }
+            return compared ? static_cast<double>(difference) / (3.0 * static_cast<double>(compared)) : 1e9;
+        };
+        int misses = 0;
+        std::string first;
+        const double mean = meanDifference(&misses, &first);
+        if (shot.tolerance == 0) {
+            EXPECT_EQ(misses, 0) << misses << " pixels differ; " << first;
+        } else {
+            EXPECT_LE(mean, shot.tolerance) << "mean difference " << mean << " per channel; " << first;
+        }
+        std::cout << "[          ] " << shot.name << ": mean difference " << mean << " per channel" << std::endl;
+    }
 }
 
 }  // namespace

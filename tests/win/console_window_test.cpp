@@ -88,6 +88,9 @@ protected:
         BYTE alpha = 0;
         DWORD flags = 0;
         GetLayeredWindowAttributes(rig_->overlay.Handle(), &key, &alpha, &flags);
+        // The strength alone is not enough: without both flags the key colour or the alpha is not applied.
+        EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+        EXPECT_EQ(key, RGB(0, 255, 0));
         return alpha;
     }
 

@@ -20,6 +20,23 @@ using SizeFn = int(WINAPI*)(void*, UINT*);
 using FormatFn = int(WINAPI*)(void*, GUID*);
 using DisposeFn = int(WINAPI*)(void*);
 
+struct LockedBits {
+    UINT width;
+    UINT height;
+    INT stride;
+    INT pixelFormat;
+    void* scan0;
+    UINT_PTR reserved;
+};
+struct IntRect {
+    INT x, y, width, height;
+};
+using CreateFromFileFn = int(WINAPI*)(const WCHAR*, void**);
+using LockBitsFn = int(WINAPI*)(void*, const IntRect*, UINT, INT, LockedBits*);
+using UnlockBitsFn = int(WINAPI*)(void*, LockedBits*);
+constexpr UINT ImageLockModeRead = 1;
+constexpr INT PixelFormat32bppRgb = 0x22009;
+
 // The image format identifiers of GDI+, which differ only in their first field.
 ImageKind KindOf(const GUID& format)
 {
@@ -68,6 +85,50 @@ std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& path)
         }
         shutdown(token);
     }
+    return result;
+}
+
+std::optional<DecodedPixels> DecodeImagePixels(const std::filesystem::path& path)
+{
+    static const HMODULE gdiplus = LoadLibraryW(L"gdiplus.dll");
+    if (!gdiplus) return std::nullopt;
+    const auto get = [](const char* name) { return reinterpret_cast<void*>(GetProcAddress(gdiplus, name)); };
+    const auto startup = reinterpret_cast<StartupFn>(get("GdiplusStartup"));
+    const auto shutdown = reinterpret_cast<ShutdownFn>(get("GdiplusShutdown"));
+    const auto create = reinterpret_cast<CreateFromFileFn>(get("GdipCreateBitmapFromFile"));
+    const auto width = reinterpret_cast<SizeFn>(get("GdipGetImageWidth"));
+    const auto height = reinterpret_cast<SizeFn>(get("GdipGetImageHeight"));
+    const auto lock = reinterpret_cast<LockBitsFn>(get("GdipBitmapLockBits"));
+    const auto unlock = reinterpret_cast<UnlockBitsFn>(get("GdipBitmapUnlockBits"));
+    const auto dispose = reinterpret_cast<DisposeFn>(get("GdipDisposeImage"));
+    if (!startup || !shutdown || !create || !width || !height || !lock || !unlock || !dispose) return std::nullopt;
+    ULONG_PTR token = 0;
+    const StartupInput input;
+    if (startup(&token, &input, nullptr) != 0) return std::nullopt;
+    std::optional<DecodedPixels> result;
+    void* bitmap = nullptr;
+    if (create(path.c_str(), &bitmap) == 0 && bitmap) {
+        UINT w = 0;
+        UINT h = 0;
+        LockedBits bits{};
+        if (width(bitmap, &w) == 0 && height(bitmap, &h) == 0 && w > 0 && h > 0) {
+            const IntRect all{0, 0, static_cast<INT>(w), static_cast<INT>(h)};
+            if (lock(bitmap, &all, ImageLockModeRead, PixelFormat32bppRgb, &bits) == 0) {
+                DecodedPixels decoded{static_cast<int>(w), static_cast<int>(h), {}};
+                decoded.pixels.reserve(static_cast<size_t>(w) * h);
+                for (UINT y = 0; y < h; ++y) {
+                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(bits.scan0) +
+                                                                             static_cast<ptrdiff_t>(y) * bits.stride);
+                    for (UINT x = 0; x < w; ++x)
+                        decoded.pixels.push_back(row[x] & 0x00FFFFFF);
+                }
+                unlock(bitmap, &bits);
+                result = std::move(decoded);
+            }
+        }
+        dispose(bitmap);
+    }
+    shutdown(token);
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+#include <cstdint>
 
 namespace vornelle::e2e {
 
@@ -19,6 +21,16 @@ struct DecodedImage {
 
 // Nothing when the file cannot be decoded as a picture.
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& path);
+
+struct DecodedPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row from the top
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The picture's pixels as a viewer shows them; nothing when it cannot be decoded.
+std::optional<DecodedPixels> DecodeImagePixels(const std::filesystem::path& path);
 
 // The file's bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);

@@ -27,8 +27,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM context)
     GetWindowThreadProcessId(window, &owner);
     wchar_t name[128] = {};
     GetClassNameW(window, name, 128);
-    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, search.className) != 0)
-        return TRUE;
+    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, search.className) != 0) return TRUE;
     search.found = window;
     return FALSE;
 }
@@ -69,7 +68,8 @@ TempFolder::~TempFolder()
 RunningProgram::RunningProgram(const std::filesystem::path& executable, const std::vector<std::wstring>& arguments)
 {
     std::wstring commandLine = QuoteArgument(executable.wstring());
-    for (const auto& argument : arguments) commandLine += L" " + QuoteArgument(argument);
+    for (const auto& argument : arguments)
+        commandLine += L" " + QuoteArgument(argument);
     const std::wstring folder = executable.parent_path().wstring();
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -93,7 +93,10 @@ RunningProgram::~RunningProgram()
     CloseHandle(process_);
 }
 
-bool RunningProgram::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool RunningProgram::Running() const
+{
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 HWND RunningProgram::WaitForWindow(const wchar_t* className, Milliseconds timeout) const
 {
@@ -127,19 +130,19 @@ FreshVornelle::FreshVornelle()
 }
 
 DemoGame::DemoGame(const DemoGameOptions& options)
-    : options_(options),
-      program_(BuildFolder() / L"demo_game.exe",
-               [&] {
-                   wchar_t colour[8] = {};
-                   std::swprintf(colour, 8, L"%02X%02X%02X", GetRValue(options.solid), GetGValue(options.solid),
-                                 GetBValue(options.solid));
-                   std::vector<std::wstring> arguments{L"--x", std::to_wstring(options.x), L"--y",
-                                                       std::to_wstring(options.y), L"--width",
-                                                       std::to_wstring(options.width), L"--height",
-                                                       std::to_wstring(options.height), L"--solid", colour};
-                   if (!options.log.empty()) arguments.insert(arguments.end(), {L"--log", options.log.wstring()});
-                   return arguments;
-               }())
+    : options_(options), program_(BuildFolder() / L"demo_game.exe", [&] {
+          wchar_t colour[8] = {};
+          std::swprintf(colour, 8, L"%02X%02X%02X", GetRValue(options.solid), GetGValue(options.solid),
+                        GetBValue(options.solid));
+          std::vector<std::wstring> arguments{L"--x",      std::to_wstring(options.x),
+                                              L"--y",      std::to_wstring(options.y),
+                                              L"--width",  std::to_wstring(options.width),
+                                              L"--height", std::to_wstring(options.height),
+                                              L"--solid",  colour};
+          if (options.positions) arguments.insert(arguments.end(), {L"--positions", L"1"});
+          if (!options.log.empty()) arguments.insert(arguments.end(), {L"--log", options.log.wstring()});
+          return arguments;
+      }())
 {
     frame_ = program_.WaitForWindow(FrameClass);
     if (frame_) screen_ = FindWindowExW(frame_, nullptr, ScreenClass, nullptr);

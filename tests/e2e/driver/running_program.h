@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -75,6 +76,8 @@ struct DemoGameOptions {
     int width = 640;
     int height = 480;
     COLORREF solid = RGB(40, 90, 200);
+    // In place of the flat colour, each pixel its own screen position (PositionColour).
+    bool positions = false;
     std::filesystem::path log;
 };
 
@@ -97,6 +100,15 @@ private:
     HWND frame_ = nullptr;
     HWND screen_ = nullptr;
 };
+
+// The colour the game paints at a screen point with DemoGameOptions::positions: red and green the low bytes of x
+// and y, blue their high bits with bit 3 set (never black, never the key colour).
+constexpr std::uint32_t PositionColour(int x, int y)
+{
+    const auto low = [](int v) { return static_cast<std::uint32_t>(v) & 0xFF; };
+    const auto high = [](int v) { return (static_cast<std::uint32_t>(v) >> 8) & 0x07; };
+    return low(x) << 16 | low(y) << 8 | high(x) << 4 | 0x08 | high(y);
+}
 
 // The window's client rectangle in screen coordinates.
 RECT ClientRectOnScreen(HWND window);

@@ -52,8 +52,7 @@ bool RealClickAt(POINT screen, Milliseconds timeout)
         ClickAt(screen);
         return true;
     }
-    return RunUnixCommand("xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
-                              " click 1",
+    return RunUnixCommand("xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " click 1",
                           timeout);
 }
 
@@ -69,7 +68,11 @@ bool RealDrag(POINT from, POINT to, Milliseconds timeout)
     for (int i = 1; i <= steps; ++i)
         command += at(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps) + " sleep 0.03";
     command += " sleep 0.1 mouseup 1";
-    return RunUnixCommand(command, timeout);
+    if (!RunUnixCommand(command, timeout)) return false;
+    // A window manager that carries out the drag keeps the release from Wine, which notices it later by polling
+    // the pointer; a press before then would only continue this drag.
+    WaitUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }, 2s);
+    return true;
 }
 
 }  // namespace vornelle::e2e
