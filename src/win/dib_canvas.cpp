@@ -1,15 +1,14 @@
 #include "win/dib_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace vornelle::win {
 namespace {
 
-constexpr std::uint8_t KeyIndex = 0;
-constexpr std::uint8_t BlackIndex = 1;
-constexpr std::size_t PaletteSize = 256;
 constexpr std::size_t StripPixels = 64 * 1024;
 
 // DIB pixels are 0x00RRGGBB; colours are 0x00BBGGRR.
@@ -18,20 +17,17 @@ constexpr std::uint32_t ToPixel(Colour colour)
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-constexpr RGBQUAD ToQuad(Colour colour)
+// The eight pixels of each image byte, for the copy to the window.
+const std::array<std::array<std::uint32_t, 8>, 256>& PixelsOfByte()
 {
-    return RGBQUAD{static_cast<BYTE>((colour >> 16) & 0xFF), static_cast<BYTE>((colour >> 8) & 0xFF),
-                   static_cast<BYTE>(colour & 0xFF), 0};
-}
-
-int Distance(Colour a, Colour b)
-{
-    int sum = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        sum += d * d;
-    }
-    return sum;
+    static const auto table = [] {
+        std::array<std::array<std::uint32_t, 8>, 256> t{};
+        for (std::size_t byte = 0; byte < 256; ++byte)
+            for (std::size_t bit = 0; bit < 8; ++bit)
+                t[byte][bit] = (byte >> bit) & 1 ? ToPixel(Black) : ToPixel(ColorKey);
+        return t;
+    }();
+    return table;
 }
 
 RECT Normalised(int x1, int y1, int x2, int y2)
@@ -59,37 +55,18 @@ bool DibCanvas::Create(HWND window, int width, int height)
     window_ = window;
     unshown_.reset();
     pointColumn_ = -1;
-    struct PaletteInfo {
-        BITMAPINFOHEADER header;
-        RGBQUAD colours[PaletteSize];
-    } info{};
-    info.header.biSize = sizeof(info.header);
-    info.header.biWidth = std::max(width, 1);
-    info.header.biHeight = -std::max(height, 1);  // top-down
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 8;
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = PaletteSize;
-    palette_ = {ColorKey, Black};
-    pixelOf_.assign(PaletteSize, ToPixel(Black));
-    pixelOf_[KeyIndex] = ToPixel(ColorKey);
-    strip_.assign(StripPixels, 0);
-    for (std::size_t i = 0; i < palette_.size(); ++i)
-        info.colours[i] = ToQuad(palette_[i]);
-    lastColour_ = ColorKey;
-    lastIndex_ = KeyIndex;
-    void* bits = nullptr;
-    bitmap_.reset(
-        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
-    memoryDc_.reset(CreateCompatibleDC(nullptr));
-    if (!bitmap_ || !memoryDc_ || !bits) return false;
-    SelectObject(memoryDc_.get(), bitmap_.get());
-    // A new DIB section is zero-filled, which is the key colour's index: the pages stay untouched
-    // until something is drawn on them.
-    bits_ = static_cast<std::uint8_t*>(bits);
-    stride_ = (std::max(width, 1) + 3) & ~3;
+    colours_.clear();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
+    stride_ = (width_ + 7) / 8;
+    try {
+        image_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
+        strip_.assign(StripPixels, 0);
+    } catch (const std::bad_alloc&) {
+        image_.clear();
+        width_ = height_ = stride_ = 0;
+        return false;
+    }
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     presentDelayTicks_ = static_cast<LONGLONG>(static_cast<double>(frequency.QuadPart) * PresentDelaySeconds);
@@ -108,21 +85,21 @@ void DibCanvas::SetPenWidth(int width)
 
 void DibCanvas::ClearRect(int left, int top, int width, int height)
 {
-    if (width <= 0 || height <= 0 || !bits_) return;
+    if (width <= 0 || height <= 0) return;
     const int x0 = std::max(left, 0);
     const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(left) + width, width_));
     const int y0 = std::max(top, 0);
     const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(top) + height, height_));
     if (x0 >= x1 || y0 >= y1) return;
     for (int y = y0; y < y1; ++y)
-        FillSpan(y, x0, x1, KeyIndex);
+        FillSpan(y, x0, x1, false);
     MarkUnshown(RECT{x0, y0, x1, y1});
     PresentIfDue();
 }
 
 void DibCanvas::DrawLine(int x1, int y1, int x2, int y2)
 {
-    if ((x1 == x2 && y1 == y2) || !bits_) return;
+    if ((x1 == x2 && y1 == y2) || image_.empty()) return;
     if (x1 == x2 || y1 == y2) {
         DrawStraightLine(x1, y1, x2, y2);
     } else {
@@ -140,7 +117,20 @@ void DibCanvas::DrawLine(int x1, int y1, int x2, int y2)
 void DibCanvas::DrawPoint(int x, int y, Colour colour)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Row(y)[x] = IndexOf(colour);
+    colour &= 0xFFFFFF;
+    std::uint8_t& byte = Row(y)[x >> 3];
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << (x & 7));
+    if (colour == ColorKey) {
+        byte = static_cast<std::uint8_t>(byte & ~bit);
+    } else {
+        byte |= bit;
+    }
+    // The catalogue draws black only; other colours are kept exactly, off the image.
+    if (colour == ColorKey || colour == Black) {
+        if (!colours_.empty()) colours_.erase(IndexOf(x, y));
+    } else {
+        colours_[IndexOf(x, y)] = colour;
+    }
     // Points show a whole column at a time, so the matrix spreads from left to right.
     if (x != pointColumn_) {
         pointColumn_ = x;
@@ -163,30 +153,12 @@ void DibCanvas::SetOccluder(std::optional<RECT> occluder)
     occluder_ = occluder;
 }
 
-// Palette entries are added as colours first occur; once all 256 are taken, a colour gets the
-// nearest one that is not the key colour, so nothing drawn ever turns see-through.
-std::uint8_t DibCanvas::IndexOf(Colour colour)
+// A pixel drawn over loses the colour it was given.
+void DibCanvas::ForgetColours(int y, int x0, int x1)
 {
-    colour &= 0xFFFFFF;
-    if (colour == lastColour_) return lastIndex_;
-    std::size_t index = 0;
-    while (index < palette_.size() && palette_[index] != colour)
-        ++index;
-    if (index == palette_.size()) {
-        if (palette_.size() < PaletteSize) {
-            palette_.push_back(colour);
-            pixelOf_[index] = ToPixel(colour);
-            const RGBQUAD quad = ToQuad(colour);
-            SetDIBColorTable(memoryDc_.get(), static_cast<UINT>(index), 1, &quad);
-        } else {
-            index = BlackIndex;
-            for (std::size_t i = BlackIndex; i < palette_.size(); ++i)
-                if (Distance(palette_[i], colour) < Distance(palette_[index], colour)) index = i;
-        }
-    }
-    lastColour_ = colour;
-    lastIndex_ = static_cast<std::uint8_t>(index);
-    return lastIndex_;
+    if (colours_.empty()) return;
+    for (int x = x0; x < x1; ++x)
+        colours_.erase(IndexOf(x, y));
 }
 
 void DibCanvas::MarkUnshown(const RECT& area)
@@ -225,8 +197,9 @@ void DibCanvas::CopyOut(HDC dc, const RECT& area) const
 {
     const int width = area.right - area.left;
     if (width <= 0 || area.bottom <= area.top) return;
-    const int bandRows = std::max(1, static_cast<int>(strip_.size() / static_cast<std::size_t>(width)));
     if (strip_.size() < static_cast<std::size_t>(width)) strip_.resize(static_cast<std::size_t>(width));
+    const int bandRows = std::max(1, static_cast<int>(strip_.size() / static_cast<std::size_t>(width)));
+    const auto& pixelsOf = PixelsOfByte();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -237,9 +210,20 @@ void DibCanvas::CopyOut(HDC dc, const RECT& area) const
         const int rows = std::min(bandRows, static_cast<int>(area.bottom) - top);
         std::uint32_t* out = strip_.data();
         for (int y = top; y < top + rows; ++y) {
-            const std::uint8_t* in = Row(y) + area.left;
-            for (int x = 0; x < width; ++x)
-                *out++ = pixelOf_[in[x]];
+            const std::uint8_t* in = Row(y);
+            int x = area.left;
+            for (; x < area.right && (x & 7); ++x)
+                *out++ = pixelsOf[in[x >> 3]][x & 7];
+            for (; x + 8 <= area.right; x += 8, out += 8)
+                std::memcpy(out, pixelsOf[in[x >> 3]].data(), 32);
+            for (; x < area.right; ++x)
+                *out++ = pixelsOf[in[x >> 3]][x & 7];
+        }
+        for (const auto& [index, colour] : colours_) {
+            const int x = static_cast<int>(index % static_cast<std::size_t>(width_));
+            const int y = static_cast<int>(index / static_cast<std::size_t>(width_));
+            if (x >= area.left && x < area.right && y >= top && y < top + rows)
+                strip_[static_cast<std::size_t>(y - top) * width + (x - area.left)] = ToPixel(colour);
         }
         info.bmiHeader.biHeight = -rows;
         SetDIBitsToDevice(dc, area.left, top, static_cast<DWORD>(width), static_cast<DWORD>(rows), 0, 0, 0,
@@ -270,30 +254,48 @@ void DibCanvas::PaintTo(HDC dc, const RECT& area) const
 {
     RECT image{0, 0, width_, height_};
     RECT visible{};
-    if (!bits_ || !IntersectRect(&visible, &image, &area)) return;
+    if (!IntersectRect(&visible, &image, &area)) return;
     CopyOut(dc, visible);
 }
 
 Colour DibCanvas::PixelAt(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !bits_) return ColorKey;
-    const std::uint8_t index = Row(y)[x];
-    return index < palette_.size() ? palette_[index] : Black;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return ColorKey;
+    if (!((Row(y)[x >> 3] >> (x & 7)) & 1)) return ColorKey;
+    const auto coloured = colours_.find(IndexOf(x, y));
+    return coloured == colours_.end() ? Black : coloured->second;
 }
 
-void DibCanvas::FillSpan(int y, int x0, int x1, std::uint8_t index)
+void DibCanvas::FillSpan(int y, int x0, int x1, bool dark)
 {
     if (y < 0 || y >= height_) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width_);
     if (x0 >= x1) return;
-    std::memset(Row(y) + x0, index, static_cast<std::size_t>(x1 - x0));
+    ForgetColours(y, x0, x1);
+    std::uint8_t* row = Row(y);
+    auto set = [&](int x) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << (x & 7));
+        row[x >> 3] =
+            dark ? static_cast<std::uint8_t>(row[x >> 3] | bit) : static_cast<std::uint8_t>(row[x >> 3] & ~bit);
+    };
+    int x = x0;
+    for (; x < x1 && (x & 7); ++x)
+        set(x);
+    const int whole = (x1 - x) / 8;
+    if (whole > 0) {
+        std::memset(row + (x >> 3), dark ? 0xFF : 0x00, static_cast<std::size_t>(whole));
+        x += whole * 8;
+    }
+    for (; x < x1; ++x)
+        set(x);
 }
 
-void DibCanvas::SetPixelClipped(int x, int y, std::uint8_t index)
+void DibCanvas::SetDark(int x, int y)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    Row(y)[x] = index;
+    ForgetColours(y, x, x + 1);
+    Row(y)[x >> 3] |= static_cast<std::uint8_t>(1u << (x & 7));
 }
 
 bool DibCanvas::DotVisible(int index) const
@@ -310,11 +312,11 @@ void DibCanvas::DrawStraightLine(int x1, int y1, int x2, int y2)
         const int to = x1 < x2 ? x2 : x1 + 1;
         for (int row = y1; row < y1 + thickness; ++row) {
             if (penStyle_ == PenStyle::Solid) {
-                FillSpan(row, from, to, BlackIndex);
+                FillSpan(row, from, to, true);
                 continue;
             }
             for (int x = from; x < to; ++x)
-                if (DotVisible(std::abs(x - x1))) SetPixelClipped(x, row, BlackIndex);
+                if (DotVisible(std::abs(x - x1))) SetDark(x, row);
         }
         return;
     }
@@ -322,8 +324,12 @@ void DibCanvas::DrawStraightLine(int x1, int y1, int x2, int y2)
     const int to = std::min(y1 < y2 ? y2 : y1 + 1, height_);
     for (int column = x1; column < x1 + thickness; ++column) {
         if (column < 0 || column >= width_) continue;
-        for (int y = from; y < to; ++y)
-            if (DotVisible(std::abs(y - y1))) Row(y)[column] = BlackIndex;
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << (column & 7));
+        for (int y = from; y < to; ++y) {
+            if (!DotVisible(std::abs(y - y1))) continue;
+            ForgetColours(y, column, column + 1);
+            Row(y)[column >> 3] |= bit;
+        }
     }
 }
 
@@ -339,7 +345,7 @@ void DibCanvas::DrawSlantedLine(int x1, int y1, int x2, int y2)
     for (int index = 0; x != x2 || y != y2; ++index) {
         if (DotVisible(index))
             for (int t = 0; t < PenThickness(); ++t)
-                SetPixelClipped(x + (dx < -dy ? t : 0), y + (dx < -dy ? 0 : t), BlackIndex);
+                SetDark(x + (dx < -dy ? t : 0), y + (dx < -dy ? 0 : t));
         const int doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;

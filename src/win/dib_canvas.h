@@ -1,8 +1,8 @@
-// The retained pattern canvas: an 8-bit palette DIB section the size of the screen (the patterns
-// use two colours, so a byte a pixel is plenty and a quarter of a 32-bit image). Every primitive
-// lands in the image at once; what has been drawn but not yet shown goes to the window every few
-// milliseconds while drawing goes on, and the rest when the drawing finishes. Repaints copy from
-// the image.
+// The retained pattern canvas: a one-bit image the size of the screen, one bit a pixel, set where
+// the pattern is dark (the patterns use the key colour and black only; a point of any other colour
+// keeps its colour in a small side table). Every primitive lands in the image at once; what has
+// been drawn but not yet shown goes to the window every few milliseconds while drawing goes on,
+// and the rest when the drawing finishes. Repaints copy from the image.
 #pragma once
 
 #include <windows.h>
@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ports.h"
-#include "win/handles.h"
 
 namespace vornelle::win {
 
@@ -52,40 +52,37 @@ public:
 
     // For measuring: copies to the window made so far, and the bytes the image holds.
     std::uint64_t PresentCount() const { return presents_; }
-    std::size_t ImageBytes() const { return static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_); }
+    std::size_t ImageBytes() const { return image_.size(); }
 
 private:
-    std::uint8_t* Row(int y) const { return bits_ + static_cast<std::ptrdiff_t>(y) * stride_; }
+    std::uint8_t* Row(int y) { return image_.data() + static_cast<std::ptrdiff_t>(y) * stride_; }
+    const std::uint8_t* Row(int y) const { return image_.data() + static_cast<std::ptrdiff_t>(y) * stride_; }
+    std::size_t IndexOf(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
     void CopyOut(HDC dc, const RECT& area) const;
-    std::uint8_t IndexOf(Colour colour);
+    void ForgetColours(int y, int x0, int x1);
     void MarkUnshown(const RECT& area);
     void PresentIfDue();
     void PresentUnshown();
     HDC WindowDcForPresent();
     void ReleaseWindowDc();
-    void FillSpan(int y, int x0, int x1, std::uint8_t index);
-    void SetPixelClipped(int x, int y, std::uint8_t index);
+    void FillSpan(int y, int x0, int x1, bool dark);
+    void SetDark(int x, int y);
     void DrawStraightLine(int x1, int y1, int x2, int y2);
     void DrawSlantedLine(int x1, int y1, int x2, int y2);
     bool DotVisible(int index) const;
     int PenThickness() const { return penWidth_ > 1 ? penWidth_ : 1; }
 
     HWND window_ = nullptr;
-    // Declared before the DC so that the DC, which holds it selected, goes first.
-    UniqueBitmap bitmap_;
-    UniqueDc memoryDc_;
-    std::uint8_t* bits_ = nullptr;
+    // Bit x % 8 of byte x / 8 of a row is pixel x: 0 the key colour, 1 dark.
+    std::vector<std::uint8_t> image_;
     int stride_ = 0;
     int width_ = 0;
     int height_ = 0;
-    // Colour of each palette index in use: the key colour is 0 (a new image is all zeros), black 1.
-    std::vector<Colour> palette_;
-    // The palette as 32-bit pixels. Wine converts an 8-bit image to the window many times slower
-    // than it copies a 32-bit one, so presents go through a small 32-bit strip converted here.
-    std::vector<std::uint32_t> pixelOf_;
+    // Dark pixels drawn in a colour other than black, by pixel index.
+    std::unordered_map<std::size_t, Colour> colours_;
+    // Wine converts a palette image to the window far slower than it copies a 32-bit one, so
+    // presents go through a small 32-bit strip converted here.
     mutable std::vector<std::uint32_t> strip_;
-    Colour lastColour_ = ColorKey;
-    std::uint8_t lastIndex_ = 0;
     PenStyle penStyle_ = PenStyle::Solid;
     int penWidth_ = 1;
     std::optional<RECT> occluder_;

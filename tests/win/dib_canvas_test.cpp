@@ -68,24 +68,35 @@ TEST(DibCanvas, TwoPixelPenCoversTheFollowingRowAndColumn)
     EXPECT_EQ(canvas.PixelAt(11, 0), ColorKey);
 }
 
-TEST(DibCanvas, PointColoursBeyondThePaletteNeverTurnSeeThrough)
+TEST(DibCanvas, PointsKeepTheirColourUntilDrawnOver)
 {
     TestWindow window(16, 16);
     DibCanvas canvas;
     ASSERT_TRUE(canvas.Create(window.Handle(), 16, 16));
-    EXPECT_EQ(canvas.ImageBytes(), 16u * 16u);
-    // Key and black come with the image; 254 more colours get entries of their own.
-    for (Colour c = 1; c <= 254; ++c)
-        canvas.DrawPoint(static_cast<int>(c % 16), static_cast<int>(c / 16), c << 16);
-    EXPECT_EQ(canvas.PixelAt(1, 0), 1u << 16);
-    EXPECT_EQ(canvas.PixelAt(14, 15), 254u << 16);
-    // The next one takes the nearest colour that is not the key, even when the key is nearer.
-    canvas.DrawPoint(15, 15, 0x00FE00);
-    EXPECT_NE(canvas.PixelAt(15, 15), ColorKey);
-    canvas.DrawPoint(15, 15, 0xFD0101);
-    EXPECT_EQ(canvas.PixelAt(15, 15), 0xFD0000u);
+    EXPECT_EQ(canvas.ImageBytes(), 2u * 16u);  // one bit a pixel
+    canvas.DrawPoint(1, 3, 0x010000);
+    canvas.DrawPoint(2, 3, 0x00FE00);  // next to the key colour, still not see-through
+    canvas.DrawPoint(3, 3, Black);
+    canvas.DrawPoint(4, 3, 0x123456);
+    canvas.DrawPoint(4, 3, ColorKey);
+    EXPECT_EQ(canvas.PixelAt(1, 3), 0x010000u);
+    EXPECT_EQ(canvas.PixelAt(2, 3), 0x00FE00u);
+    EXPECT_EQ(canvas.PixelAt(3, 3), Black);
+    EXPECT_EQ(canvas.PixelAt(4, 3), ColorKey);
     canvas.FinishDrawing();
-    EXPECT_EQ(window.WindowPixel(1, 0), RGB(0, 0, 1));
+    EXPECT_EQ(window.WindowPixel(1, 3), RGB(0, 0, 1));
+    EXPECT_EQ(window.WindowPixel(2, 3), RGB(0, 254, 0));
+    EXPECT_EQ(window.WindowPixel(4, 3), RGB(0, 255, 0));
+
+    canvas.SetPenWidth(0);
+    canvas.DrawLine(0, 3, 2, 3);
+    EXPECT_EQ(canvas.PixelAt(1, 3), Black);
+    EXPECT_EQ(canvas.PixelAt(2, 3), 0x00FE00u);
+    canvas.ClearRect(2, 0, 1, 16);
+    EXPECT_EQ(canvas.PixelAt(2, 3), ColorKey);
+    canvas.FinishDrawing();
+    EXPECT_EQ(window.WindowPixel(1, 3), RGB(0, 0, 0));
+    EXPECT_EQ(window.WindowPixel(2, 3), RGB(0, 255, 0));
 }
 
 // The screen size of the test: the window's client area.
