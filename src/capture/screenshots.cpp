@@ -132,15 +132,11 @@ ScreenshotCommands::SaveChoice ScreenshotCommands::AskWhereToSave(HWND owner, co
                                                                   const std::wstring& name)
 {
     const std::wstring filter = win::Widen(DialogFilterList(ScreenshotFilterText));
-    // The folder goes in front of the name: the dialog then opens there, where the name is known
-    // to be free, rather than in a folder it remembers. Where the whole path is too long for the
-    // dialog's own paths, the folder is only its start, and a folder too long for that too is left
-    // out: the dialog then opens where the system puts it.
-    const bool pathFits = !folder.empty() && folder.size() + 1 + name.size() < MAX_PATH;
+    // A folder too long for the dialog's own paths is left out: the dialog then opens where the
+    // system puts it.
     const bool folderFits = !folder.empty() && folder.size() < MAX_PATH;
-    const std::wstring initial = pathFits ? folder + L"\\" + name : name;
     std::vector<wchar_t> file(FileNameCapacity, L'\0');
-    initial.copy(file.data(), FileNameCapacity - 1);
+    name.copy(file.data(), FileNameCapacity - 1);
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
@@ -149,7 +145,7 @@ ScreenshotCommands::SaveChoice ScreenshotCommands::AskWhereToSave(HWND owner, co
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = FileNameCapacity;
-    dialog.lpstrInitialDir = folderFits && !pathFits ? folder.c_str() : nullptr;
+    dialog.lpstrInitialDir = folderFits ? folder.c_str() : nullptr;
     dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     const win::SaveDialogResult result = win::ShowSaveDialog(dialog);
     SaveChoice choice{result.outcome, result.error, {}};

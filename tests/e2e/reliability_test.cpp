@@ -357,6 +357,48 @@ TEST_F(FileFaults, ACounterFileLockedByAnotherProcessLosesNoCount)
     EXPECT_TRUE(Responsive());
 }
 
+TEST_F(FileFaults, AHugeCounterFileNeitherEndsTheProgramNorIsWrittenOver)
+{
+    // Sixteen million line ends after the value, just within what is read, in memory that does not
+    // grow with them.
+    const std::string lines(16'000'000, '\n');
+    WriteBytes(CounterFile(), FileWithCounter({}, 42) + lines);
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng);
+    EXPECT_EQ(shot.proposedName, L"43.png");
+    EXPECT_EQ(ReadBytes(CounterFile()), FileWithCounter({}, 43) + lines);
+    EXPECT_TRUE(Responsive());
+    Kill();
+
+    // Far larger files are no counter file: read as none and left as they are. 64 MB of line ends
+    // were once split into 64 million entries, more than a 32-bit process holds: the program ended
+    // at the lock.
+    struct Huge {
+        const char* name;
+        std::uintmax_t size;
+        bool sparse;  // the rest NUL bytes on no disk space, or line ends written out
+    };
+    for (const Huge& huge : {Huge{"64 MB of line ends", 64u << 20, false}, Huge{"300 MiB, sparse", 300u << 20, true}}) {
+        SCOPED_TRACE(huge.name);
+        const std::string head = FileWithCounter({}, 9);
+        {
+            std::ofstream file(CounterFile(), std::ios::binary | std::ios::trunc);
+            file << head;
+            if (!huge.sparse) file << std::string(huge.size - head.size(), '\n');
+        }
+        if (huge.sparse) fs::resize_file(CounterFile(), huge.size);
+        ASSERT_NO_FATAL_FAILURE(StartAndLock());
+        const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng);
+        ASSERT_TRUE(Program().Running()) << "the program ended";
+        EXPECT_EQ(shot.proposedName, L"1.png");
+        EXPECT_EQ(fs::file_size(CounterFile()), huge.size);
+        EXPECT_EQ(ReadBytes(CounterFile()).substr(0, head.size()), head);
+        EXPECT_TRUE(Responsive());
+        Kill();
+    }
+    fs::remove(CounterFile());
+}
+
 TEST_F(FileFaults, ACounterFileLockedWhileTheConsoleOpensLosesNoPicture)
 {
     WriteBytes(CounterFile(), "; kept\r\n" + FileWithCounter({}, 2));
