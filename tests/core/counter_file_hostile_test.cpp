@@ -38,7 +38,13 @@ std::vector<HostileFile> HostileFiles()
         {"LF line ends", Section + "\n" + Key + "=8\n", 8, "8"},
         {"CR line ends only", Section + "\r" + Key + "=8\r", 0, ""},
         {"no line end at all", Section + "\r\n" + Key + "=8", 8, "8"},
-        {"NUL inside the value", Section + "\r\n" + Key + "=1\0" "2\r\n"s, 1, "1\0" "2"s},
+        {"NUL inside the value",
+         Section + "\r\n" + Key +
+             "=1\0"
+             "2\r\n"s,
+         1,
+         "1\0"
+         "2"s},
         {"NUL inside the section name", "[\0]\r\n"s + Section + "\r\n" + Key + "=4\r\n", 4, "4"},
         {"UTF-8 BOM", "\xEF\xBB\xBF" + Section + "\r\n" + Key + "=6\r\n", 6, "6"},
         {"UTF-8 names, not GBK", "\xEF\xBB\xBF[截图次数统计]\r\n次数=6\r\n", 0, ""},
@@ -61,7 +67,8 @@ std::vector<HostileFile> HostileFiles()
 std::string RemovedBytes(const std::string& before, const std::string& after)
 {
     std::size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
     std::size_t suffix = 0;
     while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
            before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
