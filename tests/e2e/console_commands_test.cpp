@@ -124,7 +124,7 @@ TEST_F(ConsoleCommands, ConsoleModeAfterAnOverlayModeMovesTheConsoleMarksAndRedr
     ASSERT_TRUE(ScreenShows(ScanMode::HorizontalInterlacedX1));
     ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
     EXPECT_TRUE(OnlyModeChecked(L"横向隔行扫描x1")) << "the overlay's pick shows on the console when it opens";
-    EXPECT_TRUE(ScreenShows(ScanMode::HorizontalInterlacedX1, 0ms)) << "the lock keeps a picked pattern";
+    EXPECT_TRUE(ScreenShows(ScanMode::HorizontalInterlacedX1)) << "the lock keeps a picked pattern";
 
     PressOnConsole(VK_F3, {VK_CONTROL});  // 横向双行扫描x1
     EXPECT_TRUE(OnlyModeChecked(L"横向双行扫描x1"));

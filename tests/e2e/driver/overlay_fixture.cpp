@@ -26,6 +26,14 @@ void OverlayOverGame::SetUp()
     ASSERT_TRUE(vornelle_->Overlay()) << "Vornelle's overlay window did not appear";
 }
 
+void OverlayOverGame::RestartProgram()
+{
+    probe_.reset();
+    vornelle_.reset();
+    vornelle_ = std::make_unique<FreshVornelle>();
+    ASSERT_TRUE(vornelle_->Overlay()) << "Vornelle's overlay window did not appear";
+}
+
 Probe& OverlayOverGame::ProgramProbe()
 {
     if (!probe_) probe_ = std::make_unique<Probe>(Overlay());

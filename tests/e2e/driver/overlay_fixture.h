@@ -31,6 +31,9 @@ protected:
     Probe& ProgramProbe();
     std::optional<ProbedMenuBar> MenuBar();
 
+    // Ends the program and starts a fresh one over the same game.
+    void RestartProgram();
+
     // Foreground first: keys from the input queue go to the foreground window.
     void PressOnOverlay(WORD key, std::initializer_list<WORD> modifiers = {});
 

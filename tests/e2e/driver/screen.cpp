@@ -31,7 +31,8 @@ ScreenImage CaptureScreen(RECT area)
             GdiFlush();
             pixels.resize(static_cast<size_t>(width) * height);
             std::memcpy(pixels.data(), bits, pixels.size() * sizeof(std::uint32_t));
-            for (auto& pixel : pixels) pixel &= 0x00FFFFFF;
+            for (auto& pixel : pixels)
+                pixel &= 0x00FFFFFF;
         }
         SelectObject(memory, old);
     }
@@ -40,6 +41,42 @@ ScreenImage CaptureScreen(RECT area)
     ReleaseDC(nullptr, screen);
     if (pixels.empty()) return {};
     return ScreenImage(area, std::move(pixels));
+}
+
+RepeatedCapture::RepeatedCapture(RECT area) : area_(area)
+{
+    screen_ = GetDC(nullptr);
+    memory_ = CreateCompatibleDC(screen_);
+    BITMAPINFO info{};
+    info.bmiHeader = {
+        sizeof(BITMAPINFOHEADER), area.right - area.left, -(area.bottom - area.top), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<const std::uint32_t*>(bits);
+    if (memory_ && bitmap_) previous_ = SelectObject(memory_, bitmap_);
+}
+
+RepeatedCapture::~RepeatedCapture()
+{
+    if (previous_) SelectObject(memory_, previous_);
+    if (bitmap_) DeleteObject(bitmap_);
+    if (memory_) DeleteDC(memory_);
+    if (screen_) ReleaseDC(nullptr, screen_);
+}
+
+bool RepeatedCapture::Read()
+{
+    if (!previous_ || !bits_) return false;
+    const BOOL copied = BitBlt(memory_, 0, 0, area_.right - area_.left, area_.bottom - area_.top, screen_, area_.left,
+                               area_.top, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    return copied != FALSE;
+}
+
+std::uint32_t RepeatedCapture::At(int screenX, int screenY) const
+{
+    const int width = area_.right - area_.left;
+    return bits_[static_cast<size_t>(screenY - area_.top) * width + (screenX - area_.left)] & 0x00FFFFFF;
 }
 
 }  // namespace vornelle::e2e

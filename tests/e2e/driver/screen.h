@@ -26,6 +26,28 @@ private:
 
 ScreenImage CaptureScreen(RECT area);
 
+// Reads one screen rectangle again and again, as fast as the screen can be read: for what shows only for a moment.
+class RepeatedCapture {
+public:
+    explicit RepeatedCapture(RECT area);
+    ~RepeatedCapture();
+    RepeatedCapture(const RepeatedCapture&) = delete;
+    RepeatedCapture& operator=(const RepeatedCapture&) = delete;
+
+    // False if the screen could not be read; then At is not to be used.
+    bool Read();
+    // The colour at a screen point inside the area, as 0x00RRGGBB, from the last read.
+    std::uint32_t At(int screenX, int screenY) const;
+
+private:
+    RECT area_;
+    HDC screen_ = nullptr;
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    const std::uint32_t* bits_ = nullptr;
+};
+
 constexpr std::uint32_t Rgb(COLORREF colour)
 {
     return static_cast<std::uint32_t>(GetRValue(colour)) << 16 | static_cast<std::uint32_t>(GetGValue(colour)) << 8 |
