@@ -135,7 +135,7 @@ bool SafeOnKeyedWindow(ScanMode mode)
     return layout == ScanLayout::Rows || layout == ScanLayout::Columns;
 }
 
-// One whole-image copy to the window and one column, from the canvas's 8-bit image (through its
+// One whole-image copy to the window and one column, from the canvas's 1-bit image (through its
 // 32-bit strip) and from a plain 32-bit image: what the smaller image costs per present.
 void PresentCosts(HWND window, int width, int height, const std::string& size, int reps)
 {
@@ -180,7 +180,7 @@ void PresentCosts(HWND window, int width, int height, const std::string& size, i
                   Format("%.3f ms", SpreadOf(runs.value).median), Format("%.3f ms", SpreadOf(runs.floor).median),
                   Format("%.2f", runs.Ratio().median), Format("%.2f", runs.Ratio().min),
                   Format("%.2f", runs.Ratio().max), "measured only", "-",
-                  "8-bit image of " + Format("%.1f MiB", static_cast<double>(canvas.ImageBytes()) / 1048576) +
+                  "1-bit image of " + Format("%.0f KiB", static_cast<double>(canvas.ImageBytes()) / 1024) +
                       " against the same copy from a 32-bit image of " +
                       Format("%.1f MiB", 4.0 * width * height / 1048576)});
     }
