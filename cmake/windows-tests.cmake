@@ -77,8 +77,10 @@ if(VORNELLE_E2E_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/own-display ${CMAKE_BINARY_DIR} --compositor
       -- --gtest_filter=Composited* --gtest_output=xml:e2e_composited.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # Wine shows a busy thread's drawing only once the thread has been busy for a while: at 1280 x 1024 the whole
+  # dot render can end before that. A larger screen makes it last long enough for its presents to show.
   add_test(NAME e2e_unshaped_screen
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/own-display ${CMAKE_BINARY_DIR}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/own-display ${CMAKE_BINARY_DIR} --screen 2560x1440x24
       --x11-setting ShapeLayeredWindows=N -- --gtest_filter=UnshapedScreen* --gtest_output=xml:e2e_unshaped_screen.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e_composited e2e_unshaped_screen PROPERTIES TIMEOUT 600)

@@ -191,8 +191,7 @@ LRESULT ConsoleWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             if (lastFocus_ && IsWindow(lastFocus_)) SetFocus(lastFocus_);
             return 0;
         case WM_DPICHANGED: {
-            const DpiChange change =
-                TrustedDpiChange(Handle(), wParam, lParam, ConsoleOuterWidth, ConsoleOuterHeight);
+            const DpiChange change = TrustedDpiChange(Handle(), wParam, lParam, ConsoleOuterWidth, ConsoleOuterHeight);
             OnDpiChanged(change.dpi, change.rect);
             return 0;
         }
@@ -263,11 +262,20 @@ void ConsoleWindow::OnMenuCommand(int id)
     }
 }
 
-void ConsoleWindow::SetConsoleShown(bool shown) { ShowWindow(Handle(), shown ? SW_SHOW : SW_HIDE); }
+void ConsoleWindow::SetConsoleShown(bool shown)
+{
+    ShowWindow(Handle(), shown ? SW_SHOW : SW_HIDE);
+}
 
-void ConsoleWindow::SetConsoleEnabled(bool enabled) { EnableWindow(Handle(), enabled ? TRUE : FALSE); }
+void ConsoleWindow::SetConsoleEnabled(bool enabled)
+{
+    EnableWindow(Handle(), enabled ? TRUE : FALSE);
+}
 
-void ConsoleWindow::ShowMessage(const MessageText& message) { win::ShowMessage(message); }
+void ConsoleWindow::ShowMessage(const MessageText& message)
+{
+    win::ShowMessage(message);
+}
 
 void ConsoleWindow::OnTimer(UINT_PTR id)
 {

@@ -24,7 +24,10 @@ void Render(PatternContext& patterns, ScanMode mode)
 
 }  // namespace
 
-void MinimiseConsole(ConsoleCommandContext& context) { context.console.SetPlacement(WindowPlacement::Minimised); }
+void MinimiseConsole(ConsoleCommandContext& context)
+{
+    context.console.SetPlacement(WindowPlacement::Minimised);
+}
 
 void FullScreenCommand(ConsoleCommandContext& context)
 {

@@ -6,14 +6,10 @@ namespace {
 std::int64_t ReadField(const WindowGeometry& window, RectField field)
 {
     switch (field) {
-    case RectField::Left:
-        return window.GetLeft();
-    case RectField::Top:
-        return window.GetTop();
-    case RectField::Width:
-        return window.GetWidth();
-    case RectField::Height:
-        return window.GetHeight();
+        case RectField::Left: return window.GetLeft();
+        case RectField::Top: return window.GetTop();
+        case RectField::Width: return window.GetWidth();
+        case RectField::Height: return window.GetHeight();
     }
     return 0;
 }
@@ -21,18 +17,10 @@ std::int64_t ReadField(const WindowGeometry& window, RectField field)
 void WriteField(WindowGeometry& window, RectField field, std::int64_t value)
 {
     switch (field) {
-    case RectField::Left:
-        window.SetLeft(value);
-        break;
-    case RectField::Top:
-        window.SetTop(value);
-        break;
-    case RectField::Width:
-        window.SetWidth(value);
-        break;
-    case RectField::Height:
-        window.SetHeight(value);
-        break;
+        case RectField::Left: window.SetLeft(value); break;
+        case RectField::Top: window.SetTop(value); break;
+        case RectField::Width: window.SetWidth(value); break;
+        case RectField::Height: window.SetHeight(value); break;
     }
 }
 

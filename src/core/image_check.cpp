@@ -8,10 +8,22 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-std::uint32_t Le16(Bytes b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
-std::uint32_t Le32(Bytes b, std::size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
-std::uint32_t Be16(Bytes b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
-std::uint32_t Be32(Bytes b, std::size_t at) { return (Be16(b, at) << 16) | Be16(b, at + 2); }
+std::uint32_t Le16(Bytes b, std::size_t at)
+{
+    return b[at] | (b[at + 1] << 8);
+}
+std::uint32_t Le32(Bytes b, std::size_t at)
+{
+    return Le16(b, at) | (Le16(b, at + 2) << 16);
+}
+std::uint32_t Be16(Bytes b, std::size_t at)
+{
+    return (b[at] << 8) | b[at + 1];
+}
+std::uint32_t Be32(Bytes b, std::size_t at)
+{
+    return (Be16(b, at) << 16) | Be16(b, at + 2);
+}
 
 template <std::size_t N>
 bool StartsWith(Bytes b, const std::array<std::uint8_t, N>& prefix)
@@ -52,8 +64,8 @@ std::optional<ImageSize> JpegSize(Bytes b)
     while (at + 4 <= b.size() && b[at] == 0xFF) {
         const std::uint8_t marker = b[at + 1];
         const std::uint32_t length = Be16(b, at + 2);
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                                  marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame && at + 9 <= b.size()) return ImageSize{Be16(b, at + 7), Be16(b, at + 5)};
         at += 2 + length;
     }
@@ -89,11 +101,11 @@ std::optional<ImageSize> TiffSize(Bytes b)
 std::optional<ImageSize> WholeImageSize(ImageFormat format, std::span<const std::uint8_t> bytes)
 {
     switch (format) {
-    case ImageFormat::Bmp: return BmpSize(bytes);
-    case ImageFormat::Jpeg: return JpegSize(bytes);
-    case ImageFormat::Gif: return GifSize(bytes);
-    case ImageFormat::Tiff: return TiffSize(bytes);
-    case ImageFormat::Png: return PngSize(bytes);
+        case ImageFormat::Bmp: return BmpSize(bytes);
+        case ImageFormat::Jpeg: return JpegSize(bytes);
+        case ImageFormat::Gif: return GifSize(bytes);
+        case ImageFormat::Tiff: return TiffSize(bytes);
+        case ImageFormat::Png: return PngSize(bytes);
     }
     return std::nullopt;
 }

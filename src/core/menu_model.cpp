@@ -48,7 +48,8 @@ MenuModel::MenuModel(std::span<const MenuDef> menus)
     menus_.reserve(menus.size());
     for (const MenuDef& def : menus) {
         Menu menu{def, def.initiallyShown, {}};
-        for (const MenuItemDef& item : def.items) menu.items.push_back({false, item.initiallyEnabled});
+        for (const MenuItemDef& item : def.items)
+            menu.items.push_back({false, item.initiallyEnabled});
         menus_.push_back(std::move(menu));
     }
 }

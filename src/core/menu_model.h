@@ -227,7 +227,8 @@ inline constexpr std::array OverlayStartItems{
 // The ten scan modes, in catalogue order, as both menus show them.
 inline constexpr auto OverlayModeItems = [] {
     std::array<MenuItemDef, ScanModeItemCount> items{};
-    for (int i = 0; i < ScanModeItemCount; ++i) items[static_cast<std::size_t>(i)] = ModeItem(static_cast<ScanMode>(i));
+    for (int i = 0; i < ScanModeItemCount; ++i)
+        items[static_cast<std::size_t>(i)] = ModeItem(static_cast<ScanMode>(i));
     return items;
 }();
 
@@ -257,7 +258,8 @@ inline constexpr std::array ConsoleResolutionItems{
 // The console adds the veil and the dot matrix, each behind a separator.
 inline constexpr auto ConsoleModeItems = [] {
     std::array<MenuItemDef, ScanModeItemCount + 4> items{};
-    for (std::size_t i = 0; i < OverlayModeItems.size(); ++i) items[i] = OverlayModeItems[i];
+    for (std::size_t i = 0; i < OverlayModeItems.size(); ++i)
+        items[i] = OverlayModeItems[i];
     items[ScanModeItemCount] = MenuSeparator;
     items[ScanModeItemCount + 1] = ModeItem(ScanMode::BrightnessVeil);
     items[ScanModeItemCount + 2] = MenuSeparator;

@@ -76,8 +76,7 @@ void AttachTick(ProgramState& state, WindowGeometry& overlay, const PointerQueri
 
 void AlphaSettleTick(ProgramState& state, Timers& timers, IntStore& alphaSlider, OverlayAlpha& alpha)
 {
-    if (state.overlayState == OverlayState::PendingLock ||
-        state.overlayState == OverlayState::PendingAttach) {
+    if (state.overlayState == OverlayState::PendingLock || state.overlayState == OverlayState::PendingAttach) {
         Settle(state, timers, alphaSlider, alpha, SettledAlpha);
     }
     if (state.overlayState == OverlayState::PendingReturn) {

@@ -50,13 +50,15 @@ void DrawDots(PatternSurface& surface, const ScreenMetrics& screen, int spacing,
     const int columns = screen.ScreenWidth() / spacing;
     for (int i = 1; i <= columns; ++i) {
         const int rows = screen.ScreenHeight() / spacing;
-        for (int j = 1; j <= rows; ++j) surface.DrawPoint(spacing * i, spacing * j, colour);
+        for (int j = 1; j <= rows; ++j)
+            surface.DrawPoint(spacing * i, spacing * j, colour);
     }
 }
 
 void MarkRadio(std::span<bool> items, std::size_t chosen)
 {
-    for (std::size_t i = 0; i < items.size(); ++i) items[i] = (i == chosen);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = (i == chosen);
 }
 
 }  // namespace
@@ -67,19 +69,13 @@ void RenderScanPattern(ScanMode mode, PatternSurface& surface, const ScreenMetri
     SetPen(surface, pattern, order);
     surface.ClearRect(0, 0, surface.Width(), surface.Height());
     switch (pattern.layout) {
-    case ScanLayout::Rows:
-        DrawRows(surface, screen, pattern.spacing);
-        break;
-    case ScanLayout::Columns:
-        DrawColumns(surface, screen, pattern.spacing);
-        break;
-    case ScanLayout::Grid:
-        DrawRows(surface, screen, pattern.spacing);
-        DrawColumns(surface, screen, pattern.spacing);
-        break;
-    case ScanLayout::Dots:
-        DrawDots(surface, screen, pattern.spacing, pattern.dotColour);
-        break;
+        case ScanLayout::Rows: DrawRows(surface, screen, pattern.spacing); break;
+        case ScanLayout::Columns: DrawColumns(surface, screen, pattern.spacing); break;
+        case ScanLayout::Grid:
+            DrawRows(surface, screen, pattern.spacing);
+            DrawColumns(surface, screen, pattern.spacing);
+            break;
+        case ScanLayout::Dots: DrawDots(surface, screen, pattern.spacing, pattern.dotColour); break;
     }
     surface.FinishDrawing();
 }

@@ -69,9 +69,8 @@ inline constexpr std::array<ScanPattern, ScanModeCount> ScanCatalogue{{
 
 // Menu captions, UTF-8, in catalogue order.
 inline constexpr std::array<std::string_view, ScanModeCount> ScanModeCaptions{
-    "横向隔行扫描x1", "横向隔行扫描x2", "横向双行扫描x1", "横向双行扫描x2",
-    "竖向隔行扫描x1", "竖向隔行扫描x2", "竖向双行扫描x1", "竖向双行扫描x2",
-    "标准网格扫描x1", "标准网格扫描x2", "非扫描亮度调节", "开启CRT模式扫描",
+    "横向隔行扫描x1", "横向隔行扫描x2", "横向双行扫描x1", "横向双行扫描x2", "竖向隔行扫描x1", "竖向隔行扫描x2",
+    "竖向双行扫描x1", "竖向双行扫描x2", "标准网格扫描x1", "标准网格扫描x2", "非扫描亮度调节", "开启CRT模式扫描",
 };
 
 constexpr const ScanPattern& PatternOf(ScanMode mode)

@@ -19,8 +19,8 @@ static_assert(ClickThroughStyle == WS_EX_TRANSPARENT && TopMostStyle == WS_EX_TO
 
 }  // namespace
 
-OverlayWindow::OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop,
-                             ProgramCommands& program, OverlayResources resources)
+OverlayWindow::OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program,
+                             OverlayResources resources)
     : state_(state),
       checks_(checks),
       loop_(loop),
@@ -45,8 +45,8 @@ bool OverlayWindow::Create()
     if (!RegisterClassOnce(ClassName, keyBrush_.get(), nullptr, icon)) return false;
     if (resources_.sampleScreen) sampleScreen_ = win::DecodePng(win::ResourceBytes(resources_.sampleScreen));
 
-    const Point origin = CentredOrigin(screen_.ScreenWidth(), screen_.ScreenHeight(), InitialOverlayWidth,
-                                       InitialOverlayHeight);
+    const Point origin =
+        CentredOrigin(screen_.ScreenWidth(), screen_.ScreenHeight(), InitialOverlayWidth, InitialOverlayHeight);
     if (!CreateWindowFor(WS_EX_TOPMOST, ClassName, L"Vornelle(正式版)", SizableFrame, origin.x, origin.y,
                          InitialOverlayWidth, InitialOverlayHeight, nullptr, nullptr)) {
         return false;
@@ -120,13 +120,25 @@ void OverlayWindow::AddExtendedStyle(std::uint32_t bits)
     }
 }
 
-void OverlayWindow::ShowMessage(const MessageText& message) { win::ShowMessage(message); }
+void OverlayWindow::ShowMessage(const MessageText& message)
+{
+    win::ShowMessage(message);
+}
 
-void OverlayWindow::OpenConsole() { program_.OpenConsole(); }
+void OverlayWindow::OpenConsole()
+{
+    program_.OpenConsole();
+}
 
-LONG_PTR OverlayWindow::ExtendedStyle() const { return GetWindowLongPtrW(Handle(), GWL_EXSTYLE); }
+LONG_PTR OverlayWindow::ExtendedStyle() const
+{
+    return GetWindowLongPtrW(Handle(), GWL_EXSTYLE);
+}
 
-void OverlayWindow::SetExtendedStyle(LONG_PTR style) { SetWindowLongPtrW(Handle(), GWL_EXSTYLE, style); }
+void OverlayWindow::SetExtendedStyle(LONG_PTR style)
+{
+    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, style);
+}
 
 void OverlayWindow::ModeChecksChanged()
 {
@@ -150,37 +162,37 @@ RECT OverlayWindow::SplashRect() const
 LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: OnPaint(); return 0;
-    case WM_PRINTCLIENT: {
-        RECT client{};
-        GetClientRect(Handle(), &client);
-        PaintContent(reinterpret_cast<HDC>(wParam), client);
-        return 0;
-    }
-    case WM_TIMER: OnTimer(wParam); return 0;
-    case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
-    case WM_LBUTTONDOWN: OnLeftButtonDown(lParam); return 0;
-    case WM_KEYDOWN:
-        // Wine lets a disabled window be activated and focused; the console's modality must hold there too.
-        if (wParam == VK_ESCAPE && IsWindowEnabled(Handle())) {
-            SendMessageW(Handle(), WM_CLOSE, 0, 0);
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: OnPaint(); return 0;
+        case WM_PRINTCLIENT: {
+            RECT client{};
+            GetClientRect(Handle(), &client);
+            PaintContent(reinterpret_cast<HDC>(wParam), client);
             return 0;
         }
-        break;
-    case WM_NCACTIVATE:
-        // The caption keeps its active look while the window is enabled.
-        if (IsWindowEnabled(Handle())) return DefaultHandling(message, TRUE, lParam);
-        break;
-    case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
-    case WM_ACTIVATE: OnActivate(wParam); break;
-    case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
-    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-    case WM_DESTROY:
-        loop_.RemoveKeyTarget(Handle());
-        PostQuitMessage(0);
-        return 0;
-    default: break;
+        case WM_TIMER: OnTimer(wParam); return 0;
+        case WM_COMMAND: OnCommand(LOWORD(wParam)); return 0;
+        case WM_LBUTTONDOWN: OnLeftButtonDown(lParam); return 0;
+        case WM_KEYDOWN:
+            // Wine lets a disabled window be activated and focused; the console's modality must hold there too.
+            if (wParam == VK_ESCAPE && IsWindowEnabled(Handle())) {
+                SendMessageW(Handle(), WM_CLOSE, 0, 0);
+                return 0;
+            }
+            break;
+        case WM_NCACTIVATE:
+            // The caption keeps its active look while the window is enabled.
+            if (IsWindowEnabled(Handle())) return DefaultHandling(message, TRUE, lParam);
+            break;
+        case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+        case WM_ACTIVATE: OnActivate(wParam); break;
+        case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
+        case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
+        case WM_DESTROY:
+            loop_.RemoveKeyTarget(Handle());
+            PostQuitMessage(0);
+            return 0;
+        default: break;
     }
     return DefaultHandling(message, wParam, lParam);
 }
@@ -208,10 +220,10 @@ void OverlayWindow::PaintContent(HDC dc, const RECT& area) const
 void OverlayWindow::OnTimer(UINT_PTR id)
 {
     switch (win::WindowTimers::FromEventId(id)) {
-    case TimerId::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
-    case TimerId::Attach: AttachTick(state_, geometry_, pointer_); break;
-    case TimerId::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
-    case TimerId::ConsoleStrength: break;
+        case TimerId::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
+        case TimerId::Attach: AttachTick(state_, geometry_, pointer_); break;
+        case TimerId::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
+        case TimerId::ConsoleStrength: break;
     }
 }
 
@@ -222,14 +234,14 @@ void OverlayWindow::OnCommand(int id)
         return;
     }
     switch (static_cast<CommandId>(id)) {
-    case CommandId::SmartAttach: SmartAttach(commands_); break;
-    case CommandId::LockCurrentWindow: LockCurrentWindow(commands_); break;
-    case CommandId::LockFromAttach: LockFromAttach(commands_); break;
-    case CommandId::ReturnFromAttach: ReturnFromAttach(commands_); break;
-    case CommandId::ExitProgram: program_.ExitProgram(); break;
-    case CommandId::ShowHelp: program_.ShowHelp(); break;
-    case CommandId::ShowUpdatePage: program_.ShowUpdatePage(); break;
-    default: break;
+        case CommandId::SmartAttach: SmartAttach(commands_); break;
+        case CommandId::LockCurrentWindow: LockCurrentWindow(commands_); break;
+        case CommandId::LockFromAttach: LockFromAttach(commands_); break;
+        case CommandId::ReturnFromAttach: ReturnFromAttach(commands_); break;
+        case CommandId::ExitProgram: program_.ExitProgram(); break;
+        case CommandId::ShowHelp: program_.ShowHelp(); break;
+        case CommandId::ShowUpdatePage: program_.ShowUpdatePage(); break;
+        default: break;
     }
 }
 

@@ -29,7 +29,8 @@ void MessageLoop::RemoveDialogTarget(HWND window)
 int MessageLoop::Run()
 {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        Dispatch(message);
     return static_cast<int>(message.wParam);
 }
 

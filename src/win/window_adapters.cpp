@@ -38,10 +38,10 @@ void Win32WindowGeometry::WritePlacement(WindowPlacement p)
     // A hidden window keeps nothing of it: showing it later does not apply it.
     if (!window_ || !IsWindowVisible(window_)) return;
     switch (p) {
-    case WindowPlacement::Normal: ShowWindow(window_, SW_SHOWNORMAL); break;
-    case WindowPlacement::Centred: Centre(); break;
-    case WindowPlacement::Minimised: ShowWindow(window_, SW_MINIMIZE); break;
-    case WindowPlacement::Maximised: ShowWindow(window_, SW_MAXIMIZE); break;
+        case WindowPlacement::Normal: ShowWindow(window_, SW_SHOWNORMAL); break;
+        case WindowPlacement::Centred: Centre(); break;
+        case WindowPlacement::Minimised: ShowWindow(window_, SW_MINIMIZE); break;
+        case WindowPlacement::Maximised: ShowWindow(window_, SW_MAXIMIZE); break;
     }
 }
 
@@ -49,8 +49,8 @@ void Win32WindowGeometry::Centre()
 {
     if (IsIconic(window_) || IsZoomed(window_)) ShowWindow(window_, SW_RESTORE);
     const RECT r = Rect();
-    const Point origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                       r.right - r.left, r.bottom - r.top);
+    const Point origin =
+        CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), r.right - r.left, r.bottom - r.top);
     if (origin.x == r.left && origin.y == r.top) return;
     SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -32,7 +32,9 @@ public:
 
     void SetItemChecked(CommandId item, bool checked) override
     {
-        const char* name = item == CommandId::FullScreen ? "fullscreen" : item == CommandId::Windowed ? "windowed" : "?";
+        const char* name = item == CommandId::FullScreen ? "fullscreen"
+                           : item == CommandId::Windowed ? "windowed"
+                                                         : "?";
         log_.push_back(std::string(checked ? "check " : "uncheck ") + name);
     }
     void SetConsoleShown(bool shown) override { log_.push_back(shown ? "show console" : "hide console"); }

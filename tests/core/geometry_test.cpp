@@ -23,7 +23,8 @@ using Writes = std::vector<GeometryWrite>;
 std::string Describe(const Writes& writes)
 {
     std::string text;
-    for (const GeometryWrite& w : writes) text += ToString(w) + "; ";
+    for (const GeometryWrite& w : writes)
+        text += ToString(w) + "; ";
     return text;
 }
 
@@ -52,24 +53,19 @@ TEST(ApplyFineTune, WritesEachFieldInItsOrderThroughIntermediateRectangles)
           {Field::Top, 110, {110, 110, 200, 150}},
           {Field::Width, 180, {110, 110, 180, 150}},
           {Field::Height, 130, {110, 110, 180, 130}}}},
-        {FineTuneOp::StretchWidth,
-         {{Field::Width, 220, {100, 100, 220, 150}}, {Field::Left, 90, {90, 100, 220, 150}}}},
+        {FineTuneOp::StretchWidth, {{Field::Width, 220, {100, 100, 220, 150}}, {Field::Left, 90, {90, 100, 220, 150}}}},
         {FineTuneOp::ShrinkWidth,
          {{Field::Width, 180, {100, 100, 180, 150}}, {Field::Left, 110, {110, 100, 180, 150}}}},
         {FineTuneOp::StretchHeight,
          {{Field::Height, 170, {100, 100, 200, 170}}, {Field::Top, 90, {100, 90, 200, 170}}}},
         {FineTuneOp::ShrinkHeight,
          {{Field::Height, 130, {100, 100, 200, 130}}, {Field::Top, 110, {100, 110, 200, 130}}}},
-        {FineTuneOp::StretchTop,
-         {{Field::Top, 90, {100, 90, 200, 150}}, {Field::Height, 160, {100, 90, 200, 160}}}},
-        {FineTuneOp::ShrinkTop,
-         {{Field::Top, 110, {100, 110, 200, 150}}, {Field::Height, 140, {100, 110, 200, 140}}}},
+        {FineTuneOp::StretchTop, {{Field::Top, 90, {100, 90, 200, 150}}, {Field::Height, 160, {100, 90, 200, 160}}}},
+        {FineTuneOp::ShrinkTop, {{Field::Top, 110, {100, 110, 200, 150}}, {Field::Height, 140, {100, 110, 200, 140}}}},
         {FineTuneOp::StretchBottom, {{Field::Height, 160, {100, 100, 200, 160}}}},
         {FineTuneOp::ShrinkBottom, {{Field::Height, 140, {100, 100, 200, 140}}}},
-        {FineTuneOp::StretchLeft,
-         {{Field::Left, 90, {90, 100, 200, 150}}, {Field::Width, 210, {90, 100, 210, 150}}}},
-        {FineTuneOp::ShrinkLeft,
-         {{Field::Left, 110, {110, 100, 200, 150}}, {Field::Width, 190, {110, 100, 190, 150}}}},
+        {FineTuneOp::StretchLeft, {{Field::Left, 90, {90, 100, 200, 150}}, {Field::Width, 210, {90, 100, 210, 150}}}},
+        {FineTuneOp::ShrinkLeft, {{Field::Left, 110, {110, 100, 200, 150}}, {Field::Width, 190, {110, 100, 190, 150}}}},
         {FineTuneOp::StretchRight, {{Field::Width, 210, {100, 100, 210, 150}}}},
         {FineTuneOp::ShrinkRight, {{Field::Width, 190, {100, 100, 190, 150}}}},
     };
@@ -96,18 +92,10 @@ TEST(ApplyFineTune, LimitsEveryWriteAndNeverWraps)
         {"shrink 3x3 by 2", FineTuneOp::ShrinkAll, {0, 0, 3, 3}, 2, {2, 2, 0, 0}},
         {"shrink left at width 0", FineTuneOp::ShrinkLeft, {50, 0, 0, 10}, 5, {55, 0, 0, 10}},
         {"stretch right at the limit", FineTuneOp::StretchRight, {0, 0, 32627, 10}, 20, {0, 0, 32627, 10}},
-        {"stretch all at the limit",
-         FineTuneOp::StretchAll,
-         {0, 0, 32627, 32627},
-         20,
-         {-20, -20, 32627, 32627}},
+        {"stretch all at the limit", FineTuneOp::StretchAll, {0, 0, 32627, 32627}, 20, {-20, -20, 32627, 32627}},
         {"move left at the limit", FineTuneOp::MoveLeft, {-32627, 0, 10, 10}, 20, {-32627, 0, 10, 10}},
         {"move down at the limit", FineTuneOp::MoveDown, {0, 32620, 10, 10}, 20, {0, 32627, 10, 10}},
-        {"reported size beyond 32 bits",
-         FineTuneOp::StretchWidth,
-         {0, 0, INT_MAX, 10},
-         20,
-         {-20, 0, 32627, 10}},
+        {"reported size beyond 32 bits", FineTuneOp::StretchWidth, {0, 0, INT_MAX, 10}, 20, {-20, 0, 32627, 10}},
         {"reported left beyond 32 bits", FineTuneOp::MoveLeft, {INT_MIN, 0, 10, 10}, 20, {-32627, 0, 10, 10}},
     };
     for (const LimitCase& c : cases) {
@@ -161,9 +149,9 @@ TEST(FullScreen, LeaveCentresThenRestoresTheRectangleSavedBeforeFineTuning)
 
     LeaveFullScreen(state, overlay);
 
-    EXPECT_WRITES(overlay, {Field::Placement, 1, {20, 20, 1880, 1040}},
-                  {Field::Left, 300, {300, 20, 1880, 1040}}, {Field::Top, 200, {300, 200, 1880, 1040}},
-                  {Field::Width, 640, {300, 200, 640, 1040}}, {Field::Height, 480, {300, 200, 640, 480}});
+    EXPECT_WRITES(overlay, {Field::Placement, 1, {20, 20, 1880, 1040}}, {Field::Left, 300, {300, 20, 1880, 1040}},
+                  {Field::Top, 200, {300, 200, 1880, 1040}}, {Field::Width, 640, {300, 200, 640, 1040}},
+                  {Field::Height, 480, {300, 200, 640, 480}});
     LeaveFullScreen(state, overlay);
     EXPECT_EQ(overlay.rect, (OverlayRect{300, 200, 640, 480}));
 }

@@ -10,10 +10,22 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Le16(Bytes& b, std::uint32_t v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
-void Le32(Bytes& b, std::uint32_t v) { Le16(b, v & 0xFFFF), Le16(b, v >> 16); }
-void Be16(Bytes& b, std::uint32_t v) { b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)}); }
-void Be32(Bytes& b, std::uint32_t v) { Be16(b, v >> 16), Be16(b, v & 0xFFFF); }
+void Le16(Bytes& b, std::uint32_t v)
+{
+    b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+}
+void Le32(Bytes& b, std::uint32_t v)
+{
+    Le16(b, v & 0xFFFF), Le16(b, v >> 16);
+}
+void Be16(Bytes& b, std::uint32_t v)
+{
+    b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+}
+void Be32(Bytes& b, std::uint32_t v)
+{
+    Be16(b, v >> 16), Be16(b, v & 0xFFFF);
+}
 
 Bytes Bmp(std::uint32_t w, std::int32_t h)
 {
@@ -26,7 +38,8 @@ Bytes Bmp(std::uint32_t w, std::int32_t h)
     Le32(b, static_cast<std::uint32_t>(h));
     b.resize(54 + 4 * w * static_cast<std::uint32_t>(h < 0 ? -h : h));
     const auto size = static_cast<std::uint32_t>(b.size());
-    for (int i = 0; i < 4; ++i) b[2 + i] = std::uint8_t(size >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[2 + i] = std::uint8_t(size >> (8 * i));
     return b;
 }
 
@@ -118,7 +131,8 @@ TEST(ImageCheck, TruncatedEmptyOrForeignBytesAreNoImage)
         {ImageFormat::Tiff, cut(Tiff(4, 4), 10)},
         {ImageFormat::Png, Bmp(3, 2)},
     };
-    for (const auto& [format, bytes] : cases) EXPECT_FALSE(WholeImageSize(format, bytes)) << static_cast<int>(format);
+    for (const auto& [format, bytes] : cases)
+        EXPECT_FALSE(WholeImageSize(format, bytes)) << static_cast<int>(format);
 }
 
 TEST(ImageCheck, FormatsOutsideTheTableCountAsBmp)

@@ -13,7 +13,8 @@ namespace {
 std::vector<std::string> MenuCaptions(const MenuBar& bar)
 {
     std::vector<std::string> captions;
-    for (const BuiltMenu& menu : bar.menus) captions.push_back(menu.caption);
+    for (const BuiltMenu& menu : bar.menus)
+        captions.push_back(menu.caption);
     return captions;
 }
 
@@ -52,7 +53,8 @@ TEST(HotkeyText, NamesModifiersInOrderThenTheKey)
         {{Key::F4, Modifiers::Alt | Modifiers::Ctrl}, "Ctrl+Alt+F4"},
         {Hotkey{}, ""},
     };
-    for (auto [hotkey, text] : cases) EXPECT_EQ(HotkeyText(hotkey), text);
+    for (auto [hotkey, text] : cases)
+        EXPECT_EQ(HotkeyText(hotkey), text);
 }
 
 TEST(OverlayMenuModel, StartsWithThreeMenusAndF1F2ForHelpAndUpdate)
@@ -129,7 +131,8 @@ TEST(ConsoleMenuModel, StartsWithFiveMenusAndAGrayedHintWithoutHotkey)
         {{Key::F8, Modifiers::Shift}, Id(CommandId::ClearScreenshotCount)},
         {{Key::F1, Modifiers::None}, Id(CommandId::ShowHelp)},
     };
-    for (auto [hotkey, id] : keys) EXPECT_EQ(CommandForHotkey(bar, hotkey), id) << HotkeyText(hotkey);
+    for (auto [hotkey, id] : keys)
+        EXPECT_EQ(CommandForHotkey(bar, hotkey), id) << HotkeyText(hotkey);
 }
 
 TEST(MenuTables, ItemsHaveDistinctIdsAndHotkeysAndModeItemsMatchTheCatalogue)

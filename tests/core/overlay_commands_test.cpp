@@ -99,10 +99,10 @@ TEST_F(OverlayCommandsTest, LockCurrentWindowArmsBeforeTheMessageAndStylesBefore
 {
     LockCurrentWindow(context);
     const std::string pending = std::to_string(static_cast<int>(OverlayState::PendingLock));
-    EXPECT_EQ(log, (Log{"marks", "hide start", "hide modes", "hide about", "hide splash",
-                        "frame none at 100,120,640,480", "hide hint",
-                        "message " + std::string(LockConfirmation.text) + " state " + pending + " tracking 0",
-                        "style " + std::to_string(LockExtendedStyle), "console"}));
+    EXPECT_EQ(log,
+              (Log{"marks", "hide start", "hide modes", "hide about", "hide splash", "frame none at 100,120,640,480",
+                   "hide hint", "message " + std::string(LockConfirmation.text) + " state " + pending + " tracking 0",
+                   "style " + std::to_string(LockExtendedStyle), "console"}));
     EXPECT_EQ(LockExtendedStyle, 0x800A8u);
     EXPECT_TRUE(DefaultPatternDrawn());
     EXPECT_EQ(state.patternApplied, 0);
@@ -115,10 +115,10 @@ TEST_F(OverlayCommandsTest, LockFromAttachChangesTheLookBeforeItStopsTracking)
     state.overlayState = OverlayState::PendingAttach;
     LockFromAttach(context);
     const std::string pending = std::to_string(static_cast<int>(OverlayState::PendingLock));
-    EXPECT_EQ(log, (Log{"hide splash", "frame none at 100,120,640,480", "hide start", "hide modes", "hide about",
-                        "hide hint",
-                        "message " + std::string(LockConfirmation.text) + " state " + pending + " tracking 0",
-                        "style " + std::to_string(LockExtendedStyle), "console"}));
+    EXPECT_EQ(
+        log, (Log{"hide splash", "frame none at 100,120,640,480", "hide start", "hide modes", "hide about", "hide hint",
+                  "message " + std::string(LockConfirmation.text) + " state " + pending + " tracking 0",
+                  "style " + std::to_string(LockExtendedStyle), "console"}));
     EXPECT_FALSE(DefaultPatternDrawn());
 }
 

@@ -275,7 +275,8 @@ TEST(AlphaSettleTick, OnlyTheLastCommandBeforeATickCounts)
         FakeTimers timers;
         FakeSlider slider;
         FakeAlpha overlay;
-        for (OverlayCommand command : commands) ArmOverlayState(state, timers, command);
+        for (OverlayCommand command : commands)
+            ArmOverlayState(state, timers, command);
         AlphaSettleTick(state, timers, slider, overlay);
         EXPECT_EQ(overlay.applied, std::vector{alpha});
         EXPECT_EQ(state.overlayState, OverlayState::Settled);

@@ -28,7 +28,8 @@ TEST(RenderScanPattern, HorizontalInterlacedX1DrawsEveryLineOnFullHdScreen)
     RenderScanPattern(ScanMode::HorizontalInterlacedX1, surface, screen);
 
     std::vector<fakes::SurfaceOp> expected{StyleOp(PenStyle::Solid), WidthOp(0), ClearOp(0, 0, 1920, 1080)};
-    for (int y = 2; y <= 1080; y += 2) expected.push_back(LineOp(0, y, 1920, y));
+    for (int y = 2; y <= 1080; y += 2)
+        expected.push_back(LineOp(0, y, 1920, y));
     EXPECT_EQ(surface.Ops(), expected);
     EXPECT_EQ(surface.Count(OpKind::Line), 540u);
     // The count is read once, each line's length afresh.
@@ -123,13 +124,14 @@ TEST(RenderScanPattern, CrtDotsDrawsBlackPointsColumnByColumn)
     EXPECT_EQ(ops[2], ClearOp(0, 0, 800, 600));
     std::size_t k = 3;
     for (int i = 1; i <= 400; ++i) {
-        for (int j = 1; j <= 300; ++j) ASSERT_EQ(ops[k++], PointOp(2 * i, 2 * j, Black));
+        for (int j = 1; j <= 300; ++j)
+            ASSERT_EQ(ops[k++], PointOp(2 * i, 2 * j, Black));
     }
     EXPECT_EQ(screen.widthReads, 1);
     EXPECT_EQ(screen.heightReads, 400);
 
-    const auto dark = std::count_if(surface.Pixels().begin(), surface.Pixels().end(),
-                                    [](Colour c) { return c != ColorKey; });
+    const auto dark =
+        std::count_if(surface.Pixels().begin(), surface.Pixels().end(), [](Colour c) { return c != ColorKey; });
     EXPECT_EQ(dark, 399 * 299);  // x = 800 and y = 600 fall outside
     EXPECT_EQ(surface.Row(2, 8), "..#.#.#.");
     EXPECT_EQ(surface.Row(1, 8), "........");
@@ -149,8 +151,7 @@ TEST(RenderScanPattern, ScreenSizeIsReadAfreshWhereTheLoopsSayOnly)
     FakeScreen columnsScreen(6, 10);
     columnsScreen.heights = {7, 8, 9};
     RenderScanPattern(ScanMode::VerticalInterlacedX1, surface, columnsScreen);
-    EXPECT_EQ(surface.OpsOf(OpKind::Line),
-              (std::vector{LineOp(2, 0, 2, 7), LineOp(4, 0, 4, 8), LineOp(6, 0, 6, 9)}));
+    EXPECT_EQ(surface.OpsOf(OpKind::Line), (std::vector{LineOp(2, 0, 2, 7), LineOp(4, 0, 4, 8), LineOp(6, 0, 6, 9)}));
 
     surface.ClearLog();
     FakeScreen dotsScreen(4, 0);

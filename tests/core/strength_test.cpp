@@ -12,7 +12,8 @@ TEST(StrengthPercent, RoundsDownFromPositionTimes0396)
     static constexpr std::tuple<int, int> cases[] = {
         {0, 0}, {2, 0}, {3, 1}, {126, 49}, {127, 50}, {190, 75}, {252, 99}, {253, 100}, {255, 100},
     };
-    for (auto [position, percent] : cases) EXPECT_EQ(StrengthPercent(position), percent) << position;
+    for (auto [position, percent] : cases)
+        EXPECT_EQ(StrengthPercent(position), percent) << position;
 }
 
 TEST(StrengthPercent, PositionsBelowZeroRoundDownToo)

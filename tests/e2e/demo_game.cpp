@@ -93,7 +93,10 @@ std::optional<long> ParseNumber(const wchar_t* text, int base)
 
 // Pure green is the overlay's transparent key colour; keeping it out of the game screen means a key-coloured
 // pixel in a capture always comes from the overlay.
-COLORREF AvoidKeyColour(COLORREF colour) { return colour == RGB(0, 255, 0) ? RGB(0, 254, 0) : colour; }
+COLORREF AvoidKeyColour(COLORREF colour)
+{
+    return colour == RGB(0, 255, 0) ? RGB(0, 254, 0) : colour;
+}
 
 Options ParseOptions()
 {
@@ -142,7 +145,7 @@ void LogClick(const std::wstring& path, POINT point)
 constexpr int screenWidth = 160;
 constexpr int screenHeight = 120;
 
-using Pixels = std::vector<std::uint32_t>; // 0x00RRGGBB, the layout of a 32-bit DIB
+using Pixels = std::vector<std::uint32_t>;  // 0x00RRGGBB, the layout of a 32-bit DIB
 
 constexpr std::uint32_t backTop = 0x101830;
 constexpr std::uint32_t backBottom = 0x241048;
@@ -157,12 +160,7 @@ constexpr std::uint32_t brickRows[] = {0xE83838, 0xF08C20, 0xF0D840, 0x30B8A0, 0
 
 // Bricks already broken, one string per row.
 constexpr std::string_view brickMap[] = {
-    "############",
-    "#####..#####",
-    "###.####.###",
-    "##..####..##",
-    "#.########.#",
-    "..##.##.##..",
+    "############", "#####..#####", "###.####.###", "##..####..##", "#.########.#", "..##.##.##..",
 };
 
 using DigitGlyph = std::array<std::string_view, 5>;
@@ -198,11 +196,12 @@ constexpr std::uint32_t Blend(std::uint32_t a, std::uint32_t b, int num, int den
 
 void DrawBackground(Pixels& pixels)
 {
-    constexpr int bands = 8; // flat steps, as an old palette would give
+    constexpr int bands = 8;  // flat steps, as an old palette would give
     for (int y = 0; y < screenHeight; ++y)
         FillBox(pixels, 0, y, screenWidth, 1, Blend(backTop, backBottom, y * bands / screenHeight, bands - 1));
-    for (int y = 14; y < screenHeight; y += 8) // a faint lattice behind the play field
-        for (int x = 8; x < screenWidth - 8; x += 8) pixels[y * screenWidth + x] = 0x383C64;
+    for (int y = 14; y < screenHeight; y += 8)  // a faint lattice behind the play field
+        for (int x = 8; x < screenWidth - 8; x += 8)
+            pixels[y * screenWidth + x] = 0x383C64;
 }
 
 void DrawWalls(Pixels& pixels)
@@ -212,7 +211,8 @@ void DrawWalls(Pixels& pixels)
     for (int left : {0, screenWidth - 4}) {
         FillBox(pixels, left, 10, 4, screenHeight - 10, wallDark);
         FillBox(pixels, left + 1, 10, 1, screenHeight - 10, wallLight);
-        for (int y = 18; y < screenHeight; y += 12) FillBox(pixels, left + 1, y, 2, 2, wallLight);
+        for (int y = 18; y < screenHeight; y += 12)
+            FillBox(pixels, left + 1, y, 2, 2, wallLight);
     }
 }
 
@@ -251,7 +251,7 @@ Pixels DrawGameScreen()
     FillBox(pixels, 88, 108, 4, 4, paddleEnd);
     FillBox(pixels, 67, 111, 24, 1, Shade(paddleBody, 60));
     FillBox(pixels, 96, 72, 3, 3, ballColour);
-    FillBox(pixels, 93, 76, 2, 2, Shade(ballColour, 50)); // motion trail
+    FillBox(pixels, 93, 76, 2, 2, Shade(ballColour, 50));  // motion trail
     DrawNumber(pixels, "004560", 4, 2);
     DrawNumber(pixels, "3", screenWidth - 8, 2);
     return pixels;
@@ -272,7 +272,10 @@ struct Game {
     HWND child = nullptr;
 };
 
-Game* GameOf(HWND window) { return reinterpret_cast<Game*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+Game* GameOf(HWND window)
+{
+    return reinterpret_cast<Game*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 // Red and green the low bytes of x and y, blue their high bits with bit 3 set: never black, never the key colour.
 constexpr std::uint32_t PositionColour(int x, int y)
@@ -323,9 +326,8 @@ void PaintScreen(const Game& game, HWND window)
     if (!bitmap || !memory) return;
     std::copy(game.screen.begin(), game.screen.end(), static_cast<std::uint32_t*>(bits));
     const SelectGuard select(memory.get(), bitmap.get());
-    SetStretchBltMode(paint.Dc(), COLORONCOLOR); // nearest neighbour keeps the pixels blocky
-    StretchBlt(paint.Dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, screenWidth, screenHeight,
-               SRCCOPY);
+    SetStretchBltMode(paint.Dc(), COLORONCOLOR);  // nearest neighbour keeps the pixels blocky
+    StretchBlt(paint.Dc(), 0, 0, client.right, client.bottom, memory.get(), 0, 0, screenWidth, screenHeight, SRCCOPY);
 }
 
 void LogClickFrom(HWND window, LPARAM lParam)
@@ -346,12 +348,12 @@ void StoreGame(HWND window, LPARAM lParam)
 LRESULT CALLBACK ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     switch (message) {
-    case WM_NCCREATE: StoreGame(window, lParam); break;
-    case WM_ERASEBKGND: return 1; // the paint covers the whole area; erasing first only flickers
-    case WM_PAINT:
-        if (const Game* game = GameOf(window)) PaintScreen(*game, window);
-        return 0;
-    case WM_LBUTTONDOWN: LogClickFrom(window, lParam); return 0;
+        case WM_NCCREATE: StoreGame(window, lParam); break;
+        case WM_ERASEBKGND: return 1;  // the paint covers the whole area; erasing first only flickers
+        case WM_PAINT:
+            if (const Game* game = GameOf(window)) PaintScreen(*game, window);
+            return 0;
+        case WM_LBUTTONDOWN: LogClickFrom(window, lParam); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -359,19 +361,19 @@ LRESULT CALLBACK ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     switch (message) {
-    case WM_NCCREATE: StoreGame(window, lParam); break;
-    case WM_SIZE:
-        if (const Game* game = GameOf(window); game && game->child)
-            MoveWindow(game->child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-        return 0;
-    case WM_MOVE:
-        // Positions are screen positions: a move changes every pixel.
-        if (const Game* game = GameOf(window); game && game->child && game->options.positions)
-            InvalidateRect(game->child, nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONDOWN: LogClickFrom(window, lParam); return 0;
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+        case WM_NCCREATE: StoreGame(window, lParam); break;
+        case WM_SIZE:
+            if (const Game* game = GameOf(window); game && game->child)
+                MoveWindow(game->child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            return 0;
+        case WM_MOVE:
+            // Positions are screen positions: a move changes every pixel.
+            if (const Game* game = GameOf(window); game && game->child && game->options.positions)
+                InvalidateRect(game->child, nullptr, FALSE);
+            return 0;
+        case WM_LBUTTONDOWN: LogClickFrom(window, lParam); return 0;
+        case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -404,7 +406,7 @@ bool CreateWindows(Game& game, HINSTANCE instance)
     return game.child != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {

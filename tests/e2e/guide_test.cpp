@@ -92,9 +92,16 @@ TEST_F(Guide, UnderWineAltTabBringsBackTheMinimisedConsole)
     ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
     PressOnConsole('T', {VK_CONTROL});
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(Console()) != FALSE; }, 2s)) << "Ctrl+T did not minimise";
-    // The window manager's key, pressed at the X server.
-    ASSERT_EQ(RunUnixCommand("xdotool key alt+Tab"), 0) << "xdotool could not be run";
-    EXPECT_TRUE(WaitUntil([&] { return IsIconic(Console()) == FALSE; }, 3s)) << "the console stays minimised";
+    // The window manager's key, pressed at the X server. Alt held and Tab pressed once more each time, as a user
+    // steps through the list until the console is chosen: earlier tests may have left other windows in front of it.
+    bool restored = false;
+    std::string tabs;
+    for (int presses = 1; presses <= 6 && !restored; ++presses) {
+        tabs += " Tab";
+        ASSERT_EQ(RunUnixCommand("xdotool keydown alt key" + tabs + " keyup alt"), 0) << "xdotool could not be run";
+        restored = WaitUntil([&] { return IsIconic(Console()) == FALSE; }, 2s);
+    }
+    EXPECT_TRUE(restored) << "the console stays minimised";
     NoteWineLimit("Alt+Tab is the window manager's (openbox here); other desktops may list the console elsewhere.");
 }
 

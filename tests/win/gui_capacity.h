@@ -39,7 +39,8 @@ inline GuiCapacity MeasureGuiCapacity()
         brushes.push_back(brush);
     }
     capacity.gdiFree = static_cast<long>(brushes.size());
-    for (HBRUSH brush : brushes) DeleteObject(brush);
+    for (HBRUSH brush : brushes)
+        DeleteObject(brush);
 
     std::vector<HMENU> menus;
     menus.reserve(40000);
@@ -49,7 +50,8 @@ inline GuiCapacity MeasureGuiCapacity()
         menus.push_back(menu);
     }
     capacity.userFree = static_cast<long>(menus.size());
-    for (HMENU menu : menus) DestroyMenu(menu);
+    for (HMENU menu : menus)
+        DestroyMenu(menu);
     return capacity;
 }
 

@@ -243,13 +243,17 @@ TEST(GuiCapacity, SeesEveryObjectThatIsKeptAndFreed)
 
     std::vector<HBRUSH> brushes;
     std::vector<HMENU> menus;
-    for (int i = 0; i < 500; ++i) brushes.push_back(CreateSolidBrush(RGB(i % 256, 1, 2)));
-    for (int i = 0; i < 300; ++i) menus.push_back(CreatePopupMenu());
+    for (int i = 0; i < 500; ++i)
+        brushes.push_back(CreateSolidBrush(RGB(i % 256, 1, 2)));
+    for (int i = 0; i < 300; ++i)
+        menus.push_back(CreatePopupMenu());
     const HDC dc = GetDC(nullptr);
     const GuiCapacity holding = MeasureGuiCapacity();
     ReleaseDC(nullptr, dc);
-    for (HBRUSH brush : brushes) DeleteObject(brush);
-    for (HMENU menu : menus) DestroyMenu(menu);
+    for (HBRUSH brush : brushes)
+        DeleteObject(brush);
+    for (HMENU menu : menus)
+        DestroyMenu(menu);
     const GuiCapacity after = MeasureGuiCapacity();
 
     Report("probe, before", before);
@@ -300,9 +304,10 @@ TEST_F(HandleGrowth, ThousandsOfCommandsLeaveTheObjectCountsWhereTheyWere)
     const GuiCapacity after = MeasureGuiCapacity();
 
     Report("commands, before", before);
-    std::printf("[ figures  ] after %d renders, 1000 fine-tune clicks, 100 strengths, 100 menu rebuilds, 50 "
-                "screenshots; the bare save dialog keeps %.1f USER objects per use\n",
-                RenderCount, dialogLeak);
+    std::printf(
+        "[ figures  ] after %d renders, 1000 fine-tune clicks, 100 strengths, 100 menu rebuilds, 50 "
+        "screenshots; the bare save dialog keeps %.1f USER objects per use\n",
+        RenderCount, dialogLeak);
     Report("commands, after", after);
     RecordProperty("gdi_free_before", static_cast<int>(before.gdiFree));
     RecordProperty("gdi_free_after", static_cast<int>(after.gdiFree));

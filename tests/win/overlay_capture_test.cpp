@@ -31,8 +31,7 @@ protected:
         window.ScreenPixel(0, 0);  // lets the display catch up
     }
 
-    std::vector<std::uint8_t> Capture(ImageFormat format, std::optional<int> width = 80,
-                                      std::optional<int> height = 60)
+    std::vector<std::uint8_t> Capture(ImageFormat format, std::optional<int> width = 80, std::optional<int> height = 60)
     {
         return CaptureOverlayImage(gdiPlus, {format, window.Handle(), width, height});
     }
@@ -75,7 +74,8 @@ TEST_F(OverlayCaptureTest, PictureStartsAtTheWindowsTopLeftPixel)
     };
     EXPECT_EQ(rgb(0, 0), Marker);
     EXPECT_EQ(rgb(1, 0), win::TestWindow::Background);
-    for (int x : {0, 40, 79}) EXPECT_EQ(rgb(x, 3), RGB(0, 0, 0)) << x;
+    for (int x : {0, 40, 79})
+        EXPECT_EQ(rgb(x, 3), RGB(0, 0, 0)) << x;
     EXPECT_EQ(rgb(0, 4), win::TestWindow::Background);
 }
 
@@ -164,7 +164,8 @@ TEST_F(OverlayCaptureTest, EveryFormatLeavesTheClipboardAsItWas)
         ASSERT_GE(before.size(), content.formats.size());
         const DWORD sequence = GetClipboardSequenceNumber();
 
-        for (int format : {1, 2, 3, 4, 5}) EXPECT_FALSE(Capture(static_cast<ImageFormat>(format)).empty()) << format;
+        for (int format : {1, 2, 3, 4, 5})
+            EXPECT_FALSE(Capture(static_cast<ImageFormat>(format)).empty()) << format;
 
         EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
         EXPECT_EQ(ReadClipboard(window.Handle(), placed), before);

@@ -26,7 +26,10 @@ struct Rgb {
 };
 
 // Pure green is the overlay's transparent key colour: a pixel of it would be a hole in the sample picture.
-constexpr bool IsKeyColour(Rgb c) { return c.r == 0 && c.g == 255 && c.b == 0; }
+constexpr bool IsKeyColour(Rgb c)
+{
+    return c.r == 0 && c.g == 255 && c.b == 0;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Palette and sprite art. A sprite is rows of palette keys; '.' is transparent.
@@ -37,23 +40,23 @@ struct PaletteEntry {
 };
 
 constexpr PaletteEntry palette[] = {
-    {'K', {18, 14, 34}},    // outline
-    {'W', {250, 250, 244}}, // white
-    {'L', {196, 204, 220}}, // light steel
-    {'G', {112, 122, 150}}, // steel
-    {'D', {62, 68, 96}},    // dark steel
-    {'B', {48, 96, 210}},   // blue
-    {'b', {128, 208, 252}}, // cockpit glass
-    {'R', {220, 40, 48}},   // red
-    {'O', {252, 140, 28}},  // orange
-    {'Y', {252, 232, 80}},  // yellow
-    {'P', {176, 56, 196}},  // purple
-    {'p', {246, 132, 220}}, // pink
-    {'T', {28, 168, 150}},  // teal
-    {'t', {120, 232, 208}}, // pale teal
-    {'E', {60, 188, 84}},   // leaf
-    {'e', {24, 110, 62}},   // dark leaf
-    {'N', {132, 82, 44}},   // bark
+    {'K', {18, 14, 34}},     // outline
+    {'W', {250, 250, 244}},  // white
+    {'L', {196, 204, 220}},  // light steel
+    {'G', {112, 122, 150}},  // steel
+    {'D', {62, 68, 96}},     // dark steel
+    {'B', {48, 96, 210}},    // blue
+    {'b', {128, 208, 252}},  // cockpit glass
+    {'R', {220, 40, 48}},    // red
+    {'O', {252, 140, 28}},   // orange
+    {'Y', {252, 232, 80}},   // yellow
+    {'P', {176, 56, 196}},   // purple
+    {'p', {246, 132, 220}},  // pink
+    {'T', {28, 168, 150}},   // teal
+    {'t', {120, 232, 208}},  // pale teal
+    {'E', {60, 188, 84}},    // leaf
+    {'e', {24, 110, 62}},    // dark leaf
+    {'N', {132, 82, 44}},    // bark
 };
 
 static_assert(std::ranges::none_of(palette, [](const PaletteEntry& e) { return IsKeyColour(e.colour); }));
@@ -62,111 +65,49 @@ constexpr Rgb Colour(char key)
 {
     for (const auto& entry : palette)
         if (entry.key == key) return entry.colour;
-    return {255, 0, 255}; // an unknown key shows up loudly in the preview
+    return {255, 0, 255};  // an unknown key shows up loudly in the preview
 }
 
 using Art = std::span<const std::string_view>;
 
 constexpr std::string_view playerShip[] = {
-    "..KKKK....................",
-    "..KWLLK...................",
-    "...KLLGK.....KKKKK........",
-    "...KLLLGKKKKKbbbbbKK......",
-    "KKKKLLLLLLLLKbWWbbbbKKK...",
-    "OYYKGGLLLLLLLKKKKKKKLLLKK.",
-    "YWWKGGGLLLLLLLLLLLLLLLLLLK",
-    "OYYKDGGGGGGGGGGGGGGGGGKKK.",
-    "KKKKDDDDDDDDDDKKKKKKKK....",
-    "...KRRDDKKKKKK............",
-    "...KKKKK..................",
+    "..KKKK....................", "..KWLLK...................", "...KLLGK.....KKKKK........",
+    "...KLLLGKKKKKbbbbbKK......", "KKKKLLLLLLLLKbWWbbbbKKK...", "OYYKGGLLLLLLLKKKKKKKLLLKK.",
+    "YWWKGGGLLLLLLLLLLLLLLLLLLK", "OYYKDGGGGGGGGGGGGGGGGGKKK.", "KKKKDDDDDDDDDDKKKKKKKK....",
+    "...KRRDDKKKKKK............", "...KKKKK..................",
 };
 
 constexpr std::string_view bugEnemy[] = {
-    "..K......K..",
-    "...K....K...",
-    "...KKKKKK...",
-    "..KPPPPPPK..",
-    ".KPpPPPPpPK.",
-    "KPPWKPPWKPPK",
-    "KPPWWPPWWPPK",
-    "KPPPPPPPPPPK",
-    ".KPKPKKPKPK.",
-    "KPK.K..K.KPK",
-    "KK........KK",
+    "..K......K..", "...K....K...", "...KKKKKK...", "..KPPPPPPK..", ".KPpPPPPpPK.", "KPPWKPPWKPPK",
+    "KPPWWPPWWPPK", "KPPPPPPPPPPK", ".KPKPKKPKPK.", "KPK.K..K.KPK", "KK........KK",
 };
 
 constexpr std::string_view orbEnemy[] = {
-    "...KKKKK...",
-    ".KKTTTTTKK.",
-    ".KTtTTTTTK.",
-    "KTtTKKKTTTK",
-    "KTTKRYRKTTK",
-    "KTTKRRRKTTK",
-    "KTTTKKKTTTK",
-    ".KTTTTTTTK.",
-    ".KKTTTTTKK.",
-    "KOK.KKK.KOK",
-    ".K.......K.",
+    "...KKKKK...", ".KKTTTTTKK.", ".KTtTTTTTK.", "KTtTKKKTTTK", "KTTKRYRKTTK", "KTTKRRRKTTK",
+    "KTTTKKKTTTK", ".KTTTTTTTK.", ".KKTTTTTKK.", "KOK.KKK.KOK", ".K.......K.",
 };
 
 constexpr std::string_view explosion[] = {
-    "......R......",
-    "..R..RYR..R..",
-    "...RROYORR...",
-    "..ROYYWYYOR..",
-    ".RRYWWWWWYRR.",
-    "ROYWWWWWWWYOR",
-    ".RRYWWWWWYRR.",
-    "..ROYYWYYOR..",
-    "...RROYORR...",
-    "..R..RYR..R..",
-    "......R......",
+    "......R......", "..R..RYR..R..", "...RROYORR...", "..ROYYWYYOR..", ".RRYWWWWWYRR.", "ROYWWWWWWWYOR",
+    ".RRYWWWWWYRR.", "..ROYYWYYOR..", "...RROYORR...", "..R..RYR..R..", "......R......",
 };
 
 constexpr std::string_view powerCapsule[] = {
-    "..KKKKK..",
-    ".KOOOOOK.",
-    "KOWWWYOOK",
-    "KOWOOWOOK",
-    "KOWWWYOOK",
-    "KOWOOOOOK",
-    ".KOOOOOK.",
-    "..KKKKK..",
+    "..KKKKK..", ".KOOOOOK.", "KOWWWYOOK", "KOWOOWOOK", "KOWWWYOOK", "KOWOOOOOK", ".KOOOOOK.", "..KKKKK..",
 };
 
 constexpr std::string_view groundTurret[] = {
-    ".......KK....",
-    "......KLGK...",
-    ".....KLGK....",
-    "...KKLGKK....",
-    "..KLLLGGGK...",
-    ".KLLGGGGDDK..",
-    "KKKKKKKKKKKK.",
-    "KGRGGRGGRGGK.",
-    "KKKKKKKKKKKK.",
+    ".......KK....", "......KLGK...", ".....KLGK....", "...KKLGKK....", "..KLLLGGGK...",
+    ".KLLGGGGDDK..", "KKKKKKKKKKKK.", "KGRGGRGGRGGK.", "KKKKKKKKKKKK.",
 };
 
 constexpr std::string_view palmTree[] = {
-    "..EE.....EE..",
-    ".EEeEE.EEeEE.",
-    "E...eEEEe...E",
-    "...EEeNeEE...",
-    "..E..KNK..E..",
-    ".....KNK.....",
-    ".....KNNK....",
-    "......KNK....",
-    "......KNK....",
-    "......KNK....",
-    ".....KNNK....",
-    ".....KNK.....",
+    "..EE.....EE..", ".EEeEE.EEeEE.", "E...eEEEe...E", "...EEeNeEE...", "..E..KNK..E..", ".....KNK.....",
+    ".....KNNK....", "......KNK....", "......KNK....", "......KNK....", ".....KNNK....", ".....KNK.....",
 };
 
 constexpr std::string_view lifeShip[] = {
-    "KK......",
-    "KLKKK...",
-    "OKLbbKK.",
-    "KLLLLLLK",
-    "KKKKKK..",
+    "KK......", "KLKKK...", "OKLbbKK.", "KLLLLLLK", "KKKKKK..",
 };
 
 constexpr std::string_view enemyShot[] = {
@@ -229,7 +170,7 @@ constexpr int pixelScale = 3;
 constexpr int lowWidth = (sampleWidth + pixelScale - 1) / pixelScale;
 constexpr int lowHeight = (sampleHeight + pixelScale - 1) / pixelScale;
 
-constexpr int scoreRow = 22; // the overlay hides rows above 19 (56 / 3)
+constexpr int scoreRow = 22;  // the overlay hides rows above 19 (56 / 3)
 constexpr int horizonRow = 112;
 constexpr int groundRow = 128;
 constexpr int hudBarRow = 144;
@@ -240,9 +181,9 @@ struct SkyBand {
 };
 
 constexpr SkyBand skyBands[] = {
-    {34, {12, 10, 40}},    {48, {22, 16, 66}},   {60, {42, 24, 96}},    {70, {76, 34, 124}},
-    {79, {120, 46, 138}},  {87, {170, 60, 134}}, {94, {212, 84, 120}},  {100, {238, 118, 104}},
-    {lowHeight, {250, 162, 96}},
+    {34, {12, 10, 40}},   {48, {22, 16, 66}},     {60, {42, 24, 96}},
+    {70, {76, 34, 124}},  {79, {120, 46, 138}},   {87, {170, 60, 134}},
+    {94, {212, 84, 120}}, {100, {238, 118, 104}}, {lowHeight, {250, 162, 96}},
 };
 
 constexpr Rgb sunTop{255, 240, 130};
@@ -267,10 +208,10 @@ constexpr Rgb starColour{220, 220, 255};
 constexpr Rgb cloudColour{236, 128, 160};
 constexpr Rgb cloudShade{196, 88, 140};
 
-constexpr Rgb sceneColours[] = {sunTop,     sunBottom, farMountainLit, farMountainShade, snowCap,    nearHill,
-                                nearHillRim, grassTop,  grass,          soilA,            soilB,      soilLine,
-                                hudBar,      hudRule,   labelRed,       textWhite,        textYellow, textShadow,
-                                starColour,  cloudColour, cloudShade};
+constexpr Rgb sceneColours[] = {
+    sunTop,     sunBottom,  farMountainLit, farMountainShade, snowCap,   nearHill, nearHillRim, grassTop,
+    grass,      soilA,      soilB,          soilLine,         hudBar,    hudRule,  labelRed,    textWhite,
+    textYellow, textShadow, starColour,     cloudColour,      cloudShade};
 static_assert(std::ranges::none_of(sceneColours, IsKeyColour));
 static_assert(std::ranges::none_of(skyBands, [](const SkyBand& band) { return IsKeyColour(band.colour); }));
 
@@ -297,7 +238,8 @@ struct Image {
 void FillRows(Image& image, int top, int bottom, Rgb c)
 {
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < image.width; ++x) image.Plot(x, y, c);
+        for (int x = 0; x < image.width; ++x)
+            image.Plot(x, y, c);
 }
 
 void DrawArt(Image& image, Art art, int left, int top)
@@ -309,7 +251,7 @@ void DrawArt(Image& image, Art art, int left, int top)
 
 void DrawText(Image& image, std::string_view text, int left, int top, Rgb c)
 {
-    for (int pass = 0; pass < 2; ++pass) { // shadow first, so it only shows below and right of the strokes
+    for (int pass = 0; pass < 2; ++pass) {  // shadow first, so it only shows below and right of the strokes
         const int shift = pass == 0 ? 1 : 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const Glyph* glyph = FindGlyph(text[i]);
@@ -322,7 +264,10 @@ void DrawText(Image& image, std::string_view text, int left, int top, Rgb c)
     }
 }
 
-int TextWidth(std::string_view text) { return static_cast<int>(text.size()) * glyphAdvance - 1; }
+int TextWidth(std::string_view text)
+{
+    return static_cast<int>(text.size()) * glyphAdvance - 1;
+}
 
 // Fixed integer hash, so the star field is the same on every run and every machine.
 constexpr std::uint32_t Hash(std::uint32_t x, std::uint32_t y)
@@ -385,15 +330,19 @@ void DrawSun(Image& image)
         if (std::ranges::find(sunGapRows, dy) != std::end(sunGapRows)) continue;
         const int half = static_cast<int>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
         const Rgb c = Mix(sunTop, sunBottom, dy + radius, 2 * radius);
-        for (int dx = -half; dx <= half; ++dx) image.Plot(cx + dx, cy + dy, c);
+        for (int dx = -half; dx <= half; ++dx)
+            image.Plot(cx + dx, cy + dy, c);
     }
 }
 
 void DrawCloud(Image& image, int left, int top, int length)
 {
-    for (int x = left + 3; x < left + length - 2; ++x) image.Plot(x, top, cloudColour);
-    for (int x = left; x < left + length; ++x) image.Plot(x, top + 1, cloudColour);
-    for (int x = left + 2; x < left + length - 4; ++x) image.Plot(x, top + 2, cloudShade);
+    for (int x = left + 3; x < left + length - 2; ++x)
+        image.Plot(x, top, cloudColour);
+    for (int x = left; x < left + length; ++x)
+        image.Plot(x, top + 1, cloudColour);
+    for (int x = left + 2; x < left + length - 4; ++x)
+        image.Plot(x, top + 2, cloudShade);
 }
 
 int FarRidge(int x)
@@ -405,9 +354,11 @@ void DrawFarMountains(Image& image)
 {
     for (int x = 0; x < image.width; ++x) {
         const int top = FarRidge(x);
-        const bool lit = FarRidge(x + 2) > FarRidge(x - 2); // faces that fall to the right face the sun
-        for (int y = top; y < groundRow; ++y) image.Plot(x, y, lit ? farMountainLit : farMountainShade);
-        for (int y = top; y < top + 2 && top < 88; ++y) image.Plot(x, y, snowCap);
+        const bool lit = FarRidge(x + 2) > FarRidge(x - 2);  // faces that fall to the right face the sun
+        for (int y = top; y < groundRow; ++y)
+            image.Plot(x, y, lit ? farMountainLit : farMountainShade);
+        for (int y = top; y < top + 2 && top < 88; ++y)
+            image.Plot(x, y, snowCap);
     }
 }
 
@@ -417,7 +368,8 @@ void DrawNearHills(Image& image)
         const double wave = 5.0 * std::sin(x * 0.071) + 3.0 * std::sin(x * 0.19 + 1.3);
         const int top = groundRow - 9 - static_cast<int>(std::lround(wave));
         image.Plot(x, top, nearHillRim);
-        for (int y = top + 1; y < groundRow; ++y) image.Plot(x, y, nearHill);
+        for (int y = top + 1; y < groundRow; ++y)
+            image.Plot(x, y, nearHill);
     }
 }
 
@@ -425,10 +377,11 @@ void DrawGround(Image& image)
 {
     FillRows(image, groundRow, groundRow + 1, grassTop);
     FillRows(image, groundRow + 1, groundRow + 3, grass);
-    for (int x = 0; x < image.width; x += 5) image.Plot(x, groundRow - 1, grass); // tufts
+    for (int x = 0; x < image.width; x += 5)
+        image.Plot(x, groundRow - 1, grass);  // tufts
     for (int y = groundRow + 3; y < hudBarRow; ++y) {
         const int band = (y - groundRow - 3) / 4;
-        const int shift = band * 3; // staggered bricks of soil suggest the scroll
+        const int shift = band * 3;  // staggered bricks of soil suggest the scroll
         for (int x = 0; x < image.width; ++x) {
             const bool seam = (y - groundRow - 3) % 4 == 3;
             const bool tileA = ((x + shift) / 8) % 2 == 0;
@@ -447,7 +400,8 @@ void DrawHud(Image& image)
 
     FillRows(image, hudBarRow, lowHeight, hudBar);
     FillRows(image, hudBarRow, hudBarRow + 1, hudRule);
-    for (int i = 0; i < 3; ++i) DrawArt(image, lifeShip, 8 + i * 11, hudBarRow + 5);
+    for (int i = 0; i < 3; ++i)
+        DrawArt(image, lifeShip, 8 + i * 11, hudBarRow + 5);
     DrawText(image, "STAGE 3", 200 - TextWidth("STAGE 3"), hudBarRow + 4, textWhite);
 }
 
@@ -458,7 +412,8 @@ void DrawActors(Image& image)
     DrawArt(image, groundTurret, 170, groundRow - 8);
 
     DrawArt(image, playerShip, 24, 75);
-    for (int x : {56, 75}) DrawArt(image, laserBolt, x, 80);
+    for (int x : {56, 75})
+        DrawArt(image, laserBolt, x, 80);
     DrawArt(image, explosion, 94, 76);
 
     // A wave of bugs swooping in on a sine path.
@@ -498,8 +453,9 @@ Image EnlargeWithScanLines(const Image& scene)
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
             Rgb c = scene.At(x / pixelScale, y / pixelScale);
-            if (y % 3 == 2) c = {static_cast<std::uint8_t>(c.r * 2 / 5), static_cast<std::uint8_t>(c.g * 2 / 5),
-                                 static_cast<std::uint8_t>(c.b * 2 / 5)};
+            if (y % 3 == 2)
+                c = {static_cast<std::uint8_t>(c.r * 2 / 5), static_cast<std::uint8_t>(c.g * 2 / 5),
+                     static_cast<std::uint8_t>(c.b * 2 / 5)};
             out.Plot(x, y, c);
         }
     return out;
@@ -510,7 +466,8 @@ Image EnlargeWithScanLines(const Image& scene)
 
 void PutBe32(Bytes& out, std::uint32_t v)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 void PutChunk(Bytes& out, const char (&type)[5], const Bytes& data)
@@ -528,7 +485,7 @@ std::optional<Bytes> EncodePng(const Image& image)
     Bytes raw;
     raw.reserve(static_cast<std::size_t>(image.height) * (1 + image.width * 3));
     for (int y = 0; y < image.height; ++y) {
-        raw.push_back(0); // filter: none
+        raw.push_back(0);  // filter: none
         for (int x = 0; x < image.width; ++x) {
             const Rgb c = image.At(x, y);
             raw.insert(raw.end(), {c.r, c.g, c.b});
@@ -543,7 +500,7 @@ std::optional<Bytes> EncodePng(const Image& image)
     Bytes header;
     PutBe32(header, static_cast<std::uint32_t>(image.width));
     PutBe32(header, static_cast<std::uint32_t>(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // depth 8, colour type RGB, deflate, no filter set, no interlace
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // depth 8, colour type RGB, deflate, no filter set, no interlace
 
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     PutChunk(png, "IHDR", header);
@@ -560,7 +517,7 @@ struct Vec {
 };
 
 struct Rgba {
-    double r, g, b, a; // premultiplied while averaging
+    double r, g, b, a;  // premultiplied while averaging
 };
 
 constexpr int gearTeeth = 8;
@@ -576,7 +533,7 @@ std::vector<Vec> GearOutline(double outer, double root)
     constexpr double baseHalf = period * 0.26;
     std::vector<Vec> points;
     auto polar = [&](double radius, double angle) {
-        points.push_back({radius * std::sin(angle), -radius * std::cos(angle)}); // angle 0 points up
+        points.push_back({radius * std::sin(angle), -radius * std::cos(angle)});  // angle 0 points up
     };
     for (int k = 0; k < gearTeeth; ++k) {
         const double centre = k * period;
@@ -584,7 +541,7 @@ std::vector<Vec> GearOutline(double outer, double root)
         polar(outer, centre - tipHalf);
         polar(outer, centre + tipHalf);
         polar(root, centre + baseHalf);
-        for (int step = 1; step <= 3; ++step) // the valley follows the root circle
+        for (int step = 1; step <= 3; ++step)  // the valley follows the root circle
             polar(root, centre + baseHalf + (period - 2 * baseHalf) * step / 4);
     }
     return points;
@@ -615,10 +572,10 @@ bool InExclamation(Vec p, double unit)
     const double barTop = -0.46 * unit, barBottom = 0.10 * unit;
     if (p.y >= barTop && p.y <= barBottom) {
         const double t = (p.y - barTop) / (barBottom - barTop);
-        const double halfWidth = unit * (0.15 - 0.05 * t); // tapers towards the dot
+        const double halfWidth = unit * (0.15 - 0.05 * t);  // tapers towards the dot
         if (std::abs(p.x) <= halfWidth) return true;
     }
-    if (std::hypot(p.x, p.y - barTop) <= 0.15 * unit) return true; // rounded top
+    if (std::hypot(p.x, p.y - barTop) <= 0.15 * unit) return true;  // rounded top
     return std::hypot(p.x, p.y - 0.32 * unit) <= 0.12 * unit;
 }
 
@@ -631,8 +588,8 @@ Rgba IconSample(Vec p, const std::vector<Vec>& gear, double outer, int size)
     if (InExclamation(p, outer)) return markGrey;
     const double hub = std::hypot(p.x, p.y);
     if (size >= 32 && std::abs(hub - 0.64 * outer) < 0.5) return gearHubRing;
-    const double shade = 255 - 26 * std::clamp((p.y / outer + 1) / 2, 0.0, 1.0); // lit from above
-    return {shade, shade, std::min(shade + 2, 255.0), 1}; // a cool white
+    const double shade = 255 - 26 * std::clamp((p.y / outer + 1) / 2, 0.0, 1.0);  // lit from above
+    return {shade, shade, std::min(shade + 2, 255.0), 1};                         // a cool white
 }
 
 // Straight-alpha BGRA rows, top row first.
@@ -662,7 +619,8 @@ Bytes DrawIconPixels(int size)
 
 void PutLe(Bytes& out, std::uint32_t v, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 // One icon image: BITMAPINFOHEADER (height doubled for the AND mask), bottom-up BGRA, then the AND mask.
@@ -671,14 +629,15 @@ Bytes IconImage(int size)
     const Bytes pixels = DrawIconPixels(size);
     const int maskStride = (size + 31) / 32 * 4;
     Bytes out;
-    PutLe(out, 40, 4);                                  // biSize
-    PutLe(out, size, 4);                                // biWidth
-    PutLe(out, 2 * size, 4);                            // biHeight: colour and mask
-    PutLe(out, 1, 2);                                   // biPlanes
-    PutLe(out, 32, 2);                                  // biBitCount
-    PutLe(out, 0, 4);                                   // biCompression: BI_RGB
-    PutLe(out, size * size * 4 + maskStride * size, 4); // biSizeImage
-    for (int i = 0; i < 4; ++i) PutLe(out, 0, 4);       // resolution and colour counts
+    PutLe(out, 40, 4);                                   // biSize
+    PutLe(out, size, 4);                                 // biWidth
+    PutLe(out, 2 * size, 4);                             // biHeight: colour and mask
+    PutLe(out, 1, 2);                                    // biPlanes
+    PutLe(out, 32, 2);                                   // biBitCount
+    PutLe(out, 0, 4);                                    // biCompression: BI_RGB
+    PutLe(out, size * size * 4 + maskStride * size, 4);  // biSizeImage
+    for (int i = 0; i < 4; ++i)
+        PutLe(out, 0, 4);  // resolution and colour counts
     for (int y = size - 1; y >= 0; --y)
         out.insert(out.end(), pixels.begin() + y * size * 4, pixels.begin() + (y + 1) * size * 4);
     for (int y = size - 1; y >= 0; --y) {
@@ -694,22 +653,24 @@ Bytes EncodeIcon()
 {
     constexpr int sizes[] = {48, 32, 16};
     std::vector<Bytes> images;
-    for (int size : sizes) images.push_back(IconImage(size));
+    for (int size : sizes)
+        images.push_back(IconImage(size));
 
     Bytes out;
-    PutLe(out, 0, 2); // reserved
-    PutLe(out, 1, 2); // type: icon
+    PutLe(out, 0, 2);  // reserved
+    PutLe(out, 1, 2);  // type: icon
     PutLe(out, static_cast<std::uint32_t>(images.size()), 2);
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         out.insert(out.end(), {static_cast<std::uint8_t>(sizes[i]), static_cast<std::uint8_t>(sizes[i]), 0, 0});
-        PutLe(out, 1, 2);  // planes
-        PutLe(out, 32, 2); // bits per pixel
+        PutLe(out, 1, 2);   // planes
+        PutLe(out, 32, 2);  // bits per pixel
         PutLe(out, static_cast<std::uint32_t>(images[i].size()), 4);
         PutLe(out, offset, 4);
         offset += static_cast<std::uint32_t>(images[i].size());
     }
-    for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
+    for (const auto& image : images)
+        out.insert(out.end(), image.begin(), image.end());
     return out;
 }
 
@@ -724,8 +685,8 @@ bool WriteFile(const std::filesystem::path& path, const Bytes& bytes)
     return static_cast<bool>(file);
 }
 
-} // namespace
-} // namespace vornelle::art
+}  // namespace
+}  // namespace vornelle::art
 
 int main(int argc, char** argv)
 {

@@ -129,7 +129,8 @@ public:
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const Event& e : events) names.push_back(e.name);
+        for (const Event& e : events)
+            names.push_back(e.name);
         return names;
     }
 

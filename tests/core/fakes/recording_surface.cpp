@@ -30,9 +30,8 @@ SurfaceOp PointOp(int x, int y, Colour colour)
 std::string ToString(const SurfaceOp& op)
 {
     static constexpr const char* names[] = {"style", "width", "clear", "line", "point"};
-    return std::string(names[static_cast<int>(op.kind)]) + "(" + std::to_string(op.a) + "," +
-           std::to_string(op.b) + "," + std::to_string(op.c) + "," + std::to_string(op.d) + "," +
-           std::to_string(op.colour) + ")";
+    return std::string(names[static_cast<int>(op.kind)]) + "(" + std::to_string(op.a) + "," + std::to_string(op.b) +
+           "," + std::to_string(op.c) + "," + std::to_string(op.d) + "," + std::to_string(op.colour) + ")";
 }
 
 RecordingSurface::RecordingSurface(int width, int height, bool rasterise)
@@ -82,8 +81,7 @@ void RecordingSurface::DrawPoint(int x, int y, Colour colour)
 std::vector<SurfaceOp> RecordingSurface::OpsOf(OpKind kind) const
 {
     std::vector<SurfaceOp> found;
-    std::ranges::copy_if(ops_, std::back_inserter(found),
-                         [kind](const SurfaceOp& op) { return op.kind == kind; });
+    std::ranges::copy_if(ops_, std::back_inserter(found), [kind](const SurfaceOp& op) { return op.kind == kind; });
     return found;
 }
 
@@ -100,14 +98,16 @@ Colour RecordingSurface::PixelAt(int x, int y) const
 std::string RecordingSurface::Row(int y, int length) const
 {
     std::string row;
-    for (int x = 0; x < length; ++x) row += PixelAt(x, y) == ColorKey ? '.' : '#';
+    for (int x = 0; x < length; ++x)
+        row += PixelAt(x, y) == ColorKey ? '.' : '#';
     return row;
 }
 
 std::string RecordingSurface::Column(int x, int length) const
 {
     std::string column;
-    for (int y = 0; y < length; ++y) column += PixelAt(x, y) == ColorKey ? '.' : '#';
+    for (int y = 0; y < length; ++y)
+        column += PixelAt(x, y) == ColorKey ? '.' : '#';
     return column;
 }
 

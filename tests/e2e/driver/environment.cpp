@@ -3,8 +3,14 @@
 namespace vornelle::e2e {
 namespace {
 
-std::wstring SchemeKey(const std::wstring& scheme) { return L"Software\\Classes\\" + scheme; }
-std::wstring CommandKey(const std::wstring& scheme) { return SchemeKey(scheme) + L"\\shell\\open\\command"; }
+std::wstring SchemeKey(const std::wstring& scheme)
+{
+    return L"Software\\Classes\\" + scheme;
+}
+std::wstring CommandKey(const std::wstring& scheme)
+{
+    return SchemeKey(scheme) + L"\\shell\\open\\command";
+}
 
 std::optional<std::wstring> DefaultValue(HKEY root, const std::wstring& key)
 {
@@ -19,7 +25,8 @@ std::optional<std::wstring> DefaultValue(HKEY root, const std::wstring& key)
         if (RegQueryValueExW(handle, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) ==
             ERROR_SUCCESS) {
             text.resize(size / sizeof(wchar_t));
-            while (!text.empty() && text.back() == L'\0') text.pop_back();
+            while (!text.empty() && text.back() == L'\0')
+                text.pop_back();
             value = text;
         }
     }
@@ -38,8 +45,7 @@ bool KeyExists(HKEY root, const std::wstring& key)
 bool SetDefaultValue(HKEY root, const std::wstring& key, const std::wstring& value)
 {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS) {
         return false;
     }
     const LONG result = RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -96,8 +102,7 @@ ScopedUrlHandler::~ScopedUrlHandler()
         } else {
             // The key was there without a default value.
             HKEY handle = nullptr;
-            if (RegOpenKeyExW(root_, CommandKey(saved.scheme).c_str(), 0, KEY_WRITE, &handle) ==
-                ERROR_SUCCESS) {
+            if (RegOpenKeyExW(root_, CommandKey(saved.scheme).c_str(), 0, KEY_WRITE, &handle) == ERROR_SUCCESS) {
                 RegDeleteValueW(handle, nullptr);
                 RegCloseKey(handle);
             }

@@ -40,10 +40,12 @@ bool BringToFront(HWND window)
 void PressKey(WORD key, std::initializer_list<WORD> modifiers)
 {
     std::vector<INPUT> inputs;
-    for (WORD modifier : modifiers) inputs.push_back(KeyInput(modifier, false));
+    for (WORD modifier : modifiers)
+        inputs.push_back(KeyInput(modifier, false));
     inputs.push_back(KeyInput(key, false));
     inputs.push_back(KeyInput(key, true));
-    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) inputs.push_back(KeyInput(*it, true));
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+        inputs.push_back(KeyInput(*it, true));
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
@@ -53,9 +55,15 @@ void MoveMouseTo(POINT screen)
     Pause(20ms);
 }
 
-void LeftButtonDown() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
+void LeftButtonDown()
+{
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+}
 
-void LeftButtonUp() { SendMouse(MOUSEEVENTF_LEFTUP); }
+void LeftButtonUp()
+{
+    SendMouse(MOUSEEVENTF_LEFTUP);
+}
 
 void ClickAt(POINT screen)
 {

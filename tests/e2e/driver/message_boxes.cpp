@@ -35,7 +35,10 @@ HWND FindDialog(DWORD processId, bool (*accept)(HWND))
     return search.found;
 }
 
-HWND FindMessageBox(DWORD processId) { return FindDialog(processId); }
+HWND FindMessageBox(DWORD processId)
+{
+    return FindDialog(processId);
+}
 
 HWND WaitForMessageBox(DWORD processId, Milliseconds timeout)
 {

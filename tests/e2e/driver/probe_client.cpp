@@ -51,8 +51,8 @@ Probe::Probe(HWND window) : target_(window)
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = ReplyClass;
     RegisterClassW(&windowClass);  // fails harmlessly when already registered
-    replyWindow_ = CreateWindowExW(0, ReplyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
+    replyWindow_ =
+        CreateWindowExW(0, ReplyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(replyWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     module_ = LoadLibraryW((BuildFolder() / L"vornelle_probe.dll").c_str());

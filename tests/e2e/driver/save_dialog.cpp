@@ -8,7 +8,10 @@ namespace {
 // The file-name field of the Explorer-style dialog.
 constexpr int FileNameField = 0x47C;
 
-bool HasFileNameField(HWND dialog) { return GetDlgItem(dialog, FileNameField) != nullptr; }
+bool HasFileNameField(HWND dialog)
+{
+    return GetDlgItem(dialog, FileNameField) != nullptr;
+}
 
 bool Gone(HWND dialog, Milliseconds timeout)
 {

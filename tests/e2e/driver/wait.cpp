@@ -19,7 +19,10 @@ void Pause(Milliseconds duration)
     while (std::chrono::steady_clock::now() < end) {
         PumpMessages();
         const auto left = std::chrono::duration_cast<Milliseconds>(end - std::chrono::steady_clock::now()).count();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left < 0 ? 0 : left > 15 ? 15 : left),
+        MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                  static_cast<DWORD>(left < 0    ? 0
+                                                     : left > 15 ? 15
+                                                                 : left),
                                   QS_ALLINPUT);
     }
 }

@@ -95,8 +95,7 @@ PixelsHeader PaintClientPixels(HWND window, HWND replyTo)
     GetClientRect(window, &client);
     const LONG width = client.right;
     const LONG height = client.bottom;
-    if (shared && width > 0 && height > 0 &&
-        static_cast<unsigned long long>(width) * height <= shared->capacity) {
+    if (shared && width > 0 && height > 0 && static_cast<unsigned long long>(width) * height <= shared->capacity) {
         BITMAPINFO info{};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
@@ -110,7 +109,8 @@ PixelsHeader PaintClientPixels(HWND window, HWND replyTo)
             GdiFlush();
             auto* out = reinterpret_cast<DWORD*>(shared + 1);
             const auto* in = static_cast<const DWORD*>(bits);
-            for (LONG i = 0; i < width * height; ++i) out[i] = in[i] & 0x00FFFFFF;
+            for (LONG i = 0; i < width * height; ++i)
+                out[i] = in[i] & 0x00FFFFFF;
             SelectObject(memory, old);
             shared->width = width;
             shared->height = height;
@@ -151,4 +151,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM rem
     return CallNextHookEx(nullptr, code, removal, lParam);
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+{
+    return TRUE;
+}

@@ -60,8 +60,8 @@ DWORD Start(const std::wstring& executable, std::wstring arguments)
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
         return 0;
     }
     CloseHandle(info.hThread);
@@ -82,8 +82,7 @@ BOOL CALLBACK Match(HWND window, LPARAM context)
     GetWindowThreadProcessId(window, &owner);
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
-    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, search.className) != 0)
-        return TRUE;
+    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, search.className) != 0) return TRUE;
     search.found = window;
     return FALSE;
 }
@@ -133,9 +132,9 @@ int StartSceneOrEnd(const std::wstring& vornelle, const std::wstring& game)
 
 int StartScene(const std::wstring& vornelle, const std::wstring& game)
 {
-    const DWORD gameProcess = Start(game, L"--x " + std::to_wstring(GameLeft) + L" --y " + std::to_wstring(GameTop) +
-                                              L" --width " + std::to_wstring(GameWidth) + L" --height " +
-                                              std::to_wstring(GameHeight));
+    const DWORD gameProcess =
+        Start(game, L"--x " + std::to_wstring(GameLeft) + L" --y " + std::to_wstring(GameTop) + L" --width " +
+                        std::to_wstring(GameWidth) + L" --height " + std::to_wstring(GameHeight));
     if (!gameProcess) {
         std::fwprintf(stderr, L"demo_drive: could not start %ls\n", game.c_str());
         return 1;
@@ -175,8 +174,8 @@ int StartScene(const std::wstring& vornelle, const std::wstring& game)
     RECT gameOuter{};
     GetWindowRect(frame, &gameOuter);
     const RECT shown{std::max(0L, std::min(left, gameOuter.left) - Margin),
-                     std::max(0L, std::min(top, gameOuter.top) - Margin),
-                     std::max(right, gameOuter.right) + Margin, std::max(bottom, gameOuter.bottom) + Margin};
+                     std::max(0L, std::min(top, gameOuter.top) - Margin), std::max(right, gameOuter.right) + Margin,
+                     std::max(bottom, gameOuter.bottom) + Margin};
     std::wprintf(L"crop %ldx%ld+%ld+%ld\n", shown.right - shown.left, shown.bottom - shown.top, shown.left, shown.top);
     std::wprintf(L"processes %lu %lu\n", vornelleProcess, gameProcess);
     return 0;
@@ -217,6 +216,7 @@ int wmain(int argc, wchar_t** argv)
     if (argc == 4 && std::wcscmp(argv[1], L"start") == 0) return StartSceneOrEnd(argv[2], argv[3]);
     if (argc == 4 && std::wcscmp(argv[1], L"stop") == 0)
         return StopScene(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
-    std::fwprintf(stderr, L"usage: demo_drive start VORNELLE_EXE DEMO_GAME_EXE | demo_drive stop VORNELLE_PID GAME_PID\n");
+    std::fwprintf(stderr,
+                  L"usage: demo_drive start VORNELLE_EXE DEMO_GAME_EXE | demo_drive stop VORNELLE_PID GAME_PID\n");
     return 2;
 }

@@ -18,4 +18,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 }
 
 // The names the program asks for, so that a loader that took this file would also find them.
-extern "C" __declspec(dllexport) int GdiplusStartup(void*, const void*, void*) { return 0; }
+extern "C" __declspec(dllexport) int GdiplusStartup(void*, const void*, void*)
+{
+    return 0;
+}

@@ -12,12 +12,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::wstring line;
-    for (int i = 1; argv && i < argc; ++i) line += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
+    for (int i = 1; argv && i < argc; ++i)
+        line += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
     LocalFree(argv);
     line += L"\n";
-    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0,
-                                         nullptr, nullptr),
-                     '\0');
+    std::string utf8(
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr),
+        '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), utf8.data(),
                         static_cast<int>(utf8.size()), nullptr, nullptr);
     const HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
