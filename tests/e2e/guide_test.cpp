@@ -12,7 +12,7 @@
 #include "driver/message_boxes.h"
 #include "driver/running_program.h"
 #include "driver/wine.h"
-#include "unix_command.h"
+#include "driver/unix_command.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {

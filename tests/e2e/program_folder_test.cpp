@@ -21,7 +21,7 @@
 #include "driver/running_program.h"
 #include "driver/save_dialog.h"
 #include "driver/wine.h"
-#include "unix_command.h"
+#include "driver/unix_command.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {

@@ -5,46 +5,10 @@
 
 #include "driver/input.h"
 #include "driver/running_program.h"
+#include "driver/unix_command.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
-namespace {
-
-using UnixFileNameFn = char*(CDECL*)(const wchar_t*);
-
-std::string UnixPath(const std::wstring& windowsPath)
-{
-    const auto convert = reinterpret_cast<UnixFileNameFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!convert) return {};
-    char* unix = convert(windowsPath.c_str());
-    if (!unix) return {};
-    std::string path = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return path;
-}
-
-// Wine starts a Unix program from CreateProcess but hands back no process handle, so the command leaves a
-// marker file when it is done.
-bool RunUnixCommand(const std::string& shellCommand, Milliseconds timeout)
-{
-    const TempFolder folder;
-    const auto marker = folder.Path() / L"done";
-    const std::string unixMarker = UnixPath(marker.wstring());
-    if (unixMarker.empty()) return false;
-    const std::string script = shellCommand + "; touch '" + unixMarker + "'";
-    std::wstring commandLine = L"/bin/sh -c \"" + win::Widen(script) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return false;
-    if (info.hProcess) CloseHandle(info.hProcess);
-    if (info.hThread) CloseHandle(info.hThread);
-    return WaitUntil([&] { return std::filesystem::exists(marker); }, timeout);
-}
-
-}  // namespace
 
 bool RealClickAt(POINT screen, Milliseconds timeout)
 {
@@ -53,7 +17,8 @@ bool RealClickAt(POINT screen, Milliseconds timeout)
         return true;
     }
     return RunUnixCommand("xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " click 1",
-                          timeout);
+                          timeout)
+        .has_value();
 }
 
 bool RealDrag(POINT from, POINT to, Milliseconds timeout)

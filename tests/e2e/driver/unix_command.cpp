@@ -1,22 +1,15 @@
-// Unix programs started from a test under Wine, for what only the Linux side can do.
-#pragma once
+#include "driver/unix_command.h"
 
 #include <windows.h>
 
-#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
-#include <string>
 
 #include "driver/running_program.h"
-#include "driver/wait.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
 
-// The Unix path of a Windows path under Wine; empty elsewhere.
-inline std::string UnixPath(const std::filesystem::path& windowsPath)
+std::string UnixPath(const std::filesystem::path& windowsPath)
 {
     using UnixFileNameFn = char*(CDECL*)(const wchar_t*);
     const auto convert = reinterpret_cast<UnixFileNameFn>(
@@ -29,9 +22,9 @@ inline std::string UnixPath(const std::filesystem::path& windowsPath)
     return path;
 }
 
-// Runs a shell command and gives its exit status. Wine starts a Unix program from CreateProcess but hands back
-// no process handle: the command writes its status to a file when it is done.
-inline std::optional<int> RunUnixCommand(const std::string& command, Milliseconds timeout = 10s)
+// Wine starts a Unix program from CreateProcess but hands back no process handle: the command writes its status
+// to a file when it is done.
+std::optional<int> RunUnixCommand(const std::string& command, Milliseconds timeout)
 {
     const TempFolder folder;
     const std::filesystem::path status = folder.Path() / L"status";
