@@ -38,6 +38,12 @@ target_link_options(holes_repro PRIVATE -municode)
 target_link_libraries(holes_repro PRIVATE user32 gdi32 shell32)
 set_target_properties(holes_repro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The shell, registry and file differences of Wine that the tests note, shown without the program.
+add_executable(wine_repro ${PROJECT_SOURCE_DIR}/tests/e2e/tools/wine_repro.cpp)
+target_link_options(wine_repro PRIVATE -municode)
+target_link_libraries(wine_repro PRIVATE user32 shell32 advapi32)
+set_target_properties(wine_repro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # A gdiplus.dll that marks where it was loaded: the reliability tests plant it beside the program.
 add_library(planted_gdiplus SHARED ${PROJECT_SOURCE_DIR}/tests/e2e/tools/planted_gdiplus.cpp)
 target_link_options(planted_gdiplus PRIVATE -Wl,--kill-at)
@@ -60,7 +66,8 @@ if(VORNELLE_E2E_TESTS)
   target_link_libraries(e2e_tests PRIVATE vornelle_core GTest::gtest_main gdi32 user32 shell32 ole32 uuid advapi32
     psapi)
   set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  add_dependencies(e2e_tests Vornelle demo_game vornelle_probe url_logger planted_gdiplus capacity_probe)
+  add_dependencies(e2e_tests Vornelle demo_game vornelle_probe url_logger planted_gdiplus capacity_probe
+    wine_repro)
   # Tests that need a display unlike the shared one run on one of their own (tests/e2e/own-display).
   add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-SmallScreen*:Composited*:UnshapedScreen*
     --gtest_output=xml:e2e_tests.xml

@@ -92,7 +92,8 @@ TEST_F(Guide, UnderWineAltTabBringsBackTheMinimisedConsole)
     ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
     PressOnConsole('T', {VK_CONTROL});
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(Console()) != FALSE; }, 2s)) << "Ctrl+T did not minimise";
-    // The window manager's key, pressed at the X server. Alt held and Tab pressed once more each time, as a user
+    // The window manager's key (openbox here; other desktops may list the console elsewhere), pressed at the X
+    // server. Alt held and Tab pressed once more each time, as a user
     // steps through the list until the console is chosen: earlier tests may have left other windows in front of it.
     bool restored = false;
     std::string tabs;
@@ -102,7 +103,6 @@ TEST_F(Guide, UnderWineAltTabBringsBackTheMinimisedConsole)
         restored = WaitUntil([&] { return IsIconic(Console()) == FALSE; }, 2s);
     }
     EXPECT_TRUE(restored) << "the console stays minimised";
-    NoteWineLimit("Alt+Tab is the window manager's (openbox here); other desktops may list the console elsewhere.");
 }
 
 }  // namespace

@@ -46,7 +46,12 @@ TEST(OverlayUpdateKey, F2ShowsTheUpdatePromptThenOpensThePageAfterwards)
     // The user's registration is what Windows consults first; Wine 8's class view shows only the machine's.
     ScopedUrlHandler userHandler(HKEY_CURRENT_USER, {L"https", L"http"}, command);
     ScopedUrlHandler machineHandler(HKEY_LOCAL_MACHINE, {L"https", L"http"}, command);
-    NoteWineLimit("the stand-in browser is also registered for the machine: Wine 8 ignores the user's classes");
+    if (RunningUnderWine()) {
+        EXPECT_EQ(RunWineRepro(L"user-classes"), 1u) << "Wine now opens addresses with the user's handler";
+        NoteWineLimit(
+            "the stand-in browser is also registered for the machine: Wine 8 ignores the user's classes "
+            "(wine_repro user-classes: a scheme under HKCU only is not opened, ShellExecuteW returns 31)");
+    }
     ASSERT_TRUE(userHandler.Installed());
     ASSERT_TRUE(machineHandler.Installed());
     // Inherited by the program and from it by the logger the shell starts.

@@ -223,10 +223,14 @@ TEST_F(ReadOnlyProgramFolder, AnExistingCounterAndFolderAreReadAndLeftAsTheyWere
     EXPECT_EQ(next.message, NotWritten);
     ExpectFolderUnchanged(counter);
     EXPECT_TRUE(Responsive());
-    NoteWineLimit(
-        "Wine runs as root here: the folder is made immutable (chattr +i), which binds root as a "
-        "read-only folder binds a user. Wine has no file virtualisation, so the manifest's asInvoker is "
-        "checked in the package test.");
+    // The tests run as root: the folder is made immutable (chattr +i), which binds root as a read-only folder
+    // binds a user.
+    if (RunningUnderWine()) {
+        EXPECT_EQ(RunWineRepro(L"virtual-store"), 1u) << "Wine now redirects writes into Program Files";
+        NoteWineLimit(
+            "Wine has no file virtualisation, so the manifest's asInvoker is checked in the package test "
+            "(wine_repro virtual-store: a program without a manifest writes into Program Files in place)");
+    }
 }
 
 }  // namespace

@@ -310,7 +310,10 @@ TEST_F(PlantedFiles, APlainFileInThePlaceOfTheScreenshotFolderIsNeverOpened)
     EXPECT_TRUE(fs::is_regular_file(Folder() / FolderName)) << "the file was replaced";
     EXPECT_EQ(ReadBytes(Folder() / FolderName), before);
     EXPECT_TRUE(Responsive());
-    NoteWineLimit("Wine's shell has no association for a file without an extension; the log shows only a launch.");
+    // The log shows a hand-over only where the shell starts a program without an extension, as Wine 8's does.
+    if (RunningUnderWine()) {
+        EXPECT_EQ(RunWineRepro(L"no-extension"), 0u) << "Wine's shell no longer starts it";
+    }
 }
 
 using FileFaults = PreparedVornelle;
@@ -333,9 +336,8 @@ TEST_F(FileFaults, AReadOnlyCounterKeepsCountingInMemoryAndScreenshotsAreStillOf
     fs::remove(fs::temp_directory_path() / L"vornelle-ro.jpg");
     SetFileAttributesW(Folder().c_str(), FILE_ATTRIBUTE_NORMAL);
     SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_NORMAL);
-    NoteWineLimit(
-        "as root, Wine writes into folders whatever their permissions: the read-only state is the "
-        "counter file's read-only attribute.");
+    // The tests run as root, who writes into folders whatever their permissions: what is read-only here is
+    // the counter file's attribute.
 }
 
 TEST_F(FileFaults, ACounterFileLockedByAnotherProcessLosesNoCount)
@@ -460,7 +462,11 @@ TEST_F(FileFaults, TheScreenshotFolderDeletedWhileTheConsoleIsOpen)
         const HWND next = WaitForMessageBox(Program().ProcessId(), 20s);
         if (next) CloseMessageBox(next);
     } else if (RunningUnderWine()) {
-        NoteWineLimit("Wine's shell shows no message for a folder that is missing.");
+        EXPECT_EQ(RunWineRepro(L"missing-folder"), 1u)
+            << "outside the program, Wine's shell now shows a box for a missing folder";
+        NoteWineLimit(
+            "Wine's shell shows no message for a folder that is missing (wine_repro missing-folder: "
+            "ShellExecuteW returns 2, no box)");
     }
     EXPECT_FALSE(fs::exists(Folder() / FolderName)) << "opening the folder made it again";
     EXPECT_TRUE(Responsive());

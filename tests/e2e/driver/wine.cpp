@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "driver/running_program.h"
+
 namespace vornelle::e2e {
 
 bool RunningUnderWine()
@@ -15,6 +17,12 @@ bool RunningUnderWine()
 void NoteWineLimit(std::string_view note)
 {
     if (RunningUnderWine()) std::cout << "[   WINE   ] " << note << std::endl;
+}
+
+std::optional<DWORD> RunWineRepro(const wchar_t* command)
+{
+    const RunningProgram repro(BuildFolder() / L"wine_repro.exe", {command});
+    return repro.WaitForExit(30s);
 }
 
 }  // namespace vornelle::e2e
