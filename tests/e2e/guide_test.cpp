@@ -93,8 +93,8 @@ TEST_F(Guide, UnderWineAltTabBringsBackTheMinimisedConsole)
     PressOnConsole('T', {VK_CONTROL});
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(Console()) != FALSE; }, 2s)) << "Ctrl+T did not minimise";
     // The window manager's key (openbox here; other desktops may list the console elsewhere), pressed at the X
-    // server. Alt held and Tab pressed once more each time, as a user
-    // steps through the list until the console is chosen: earlier tests may have left other windows in front of it.
+    // server. Alt held and Tab pressed once more each time, as a user steps through the list until the console is
+    // chosen: earlier tests may have left other windows in front of it.
     bool restored = false;
     std::string tabs;
     for (int presses = 1; presses <= 6 && !restored; ++presses) {

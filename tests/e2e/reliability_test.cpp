@@ -320,7 +320,8 @@ using FileFaults = PreparedVornelle;
 
 TEST_F(FileFaults, AReadOnlyCounterKeepsCountingInMemoryAndScreenshotsAreStillOffered)
 {
-    // What a read-only folder or share does to the one file the program writes.
+    // What a read-only folder or share does to the one file the program writes. The tests run as root, who
+    // writes into folders whatever their permissions: what is read-only here is the counter file's attribute.
     WriteBytes(CounterFile(), FileWithCounter({}, 7));
     const std::string before = ReadBytes(CounterFile());
     SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_READONLY);
@@ -336,8 +337,6 @@ TEST_F(FileFaults, AReadOnlyCounterKeepsCountingInMemoryAndScreenshotsAreStillOf
     fs::remove(fs::temp_directory_path() / L"vornelle-ro.jpg");
     SetFileAttributesW(Folder().c_str(), FILE_ATTRIBUTE_NORMAL);
     SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_NORMAL);
-    // The tests run as root, who writes into folders whatever their permissions: what is read-only here is
-    // the counter file's attribute.
 }
 
 TEST_F(FileFaults, ACounterFileLockedByAnotherProcessLosesNoCount)
