@@ -13,6 +13,9 @@
 //            and alpha, showing one of the two patterns in mask.bin (W x H bytes each, non-zero is
 //            black) of its current folder; a posted WM_APP with wParam 0 or 1 presents that one in
 //            a single copy of the whole image
+//   tune X Y W H KEY ALPHA  a top-most layered popup at that window rectangle with the one-pixel
+//            column pattern; a posted WM_APP + 1 with MAKELONG(left, top) and MAKELONG(width, height)
+//            writes width, height, left and top one at a time, each after reading its own rectangle
 #include <windows.h>
 #include <commctrl.h>
 
@@ -92,7 +95,7 @@ void PaintPattern(HWND window)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    HBRUSH key = CreateSolidBrush(Key);
+    HBRUSH key = CreateSolidBrush(presentKey);
     FillRect(dc, &paint.rcPaint, key);
     DeleteObject(key);
     if (patterned) {
@@ -116,6 +119,23 @@ LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             }
             GdiFlush();
             return 0;
+        case WM_APP + 1: {
+            // The same one-field writes as the overlay's fine-tune, each repainting what it uncovers.
+            const int left = static_cast<short>(LOWORD(wParam));
+            const int top = static_cast<short>(HIWORD(wParam));
+            RECT r{};
+            GetWindowRect(window, &r);
+            SetWindowPos(window, nullptr, 0, 0, LOWORD(lParam), r.bottom - r.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            GetWindowRect(window, &r);
+            SetWindowPos(window, nullptr, 0, 0, r.right - r.left, HIWORD(lParam),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            GetWindowRect(window, &r);
+            MoveWindow(window, left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+            GetWindowRect(window, &r);
+            MoveWindow(window, r.left, top, r.right - r.left, r.bottom - r.top, TRUE);
+            return 0;
+        }
         case WM_TIMER:
             if (following && wParam == FollowTimer) FollowWindowUnderCursor(window);
             return 0;
@@ -197,12 +217,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     following = line.find(L"attach") != std::wstring::npos;
     const bool backdrop = line.find(L"backdrop") != std::wstring::npos;
     const bool present = line.find(L"present") != std::wstring::npos;
+    const bool tune = line.find(L"tune") != std::wstring::npos;
     if (present) {
         presentKey = static_cast<COLORREF>(ArgumentAfter(line, L"present", 4, Key));
         if (!PreparePresentImages(ArgumentAfter(line, L"present", 2, 0), ArgumentAfter(line, L"present", 3, 0)))
             return 1;
     }
-    patterned = locked;
+    patterned = locked || tune;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -211,9 +232,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     windowClass.lpfnWndProc = FloorProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = (layered || locked) ? CreateSolidBrush(Key)
-                                : backdrop          ? CreateSolidBrush(BackdropColour)
-                                                    : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    if (tune) presentKey = static_cast<COLORREF>(ArgumentAfter(line, L"tune", 4, Key));
+    windowClass.hbrBackground = (layered || locked || tune) ? CreateSolidBrush(presentKey)
+                                : backdrop                  ? CreateSolidBrush(BackdropColour)
+                                                            : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = ClassName;
     if (!RegisterClassExW(&windowClass)) return 1;
     windowClass.lpszClassName = PanelClassName;
@@ -245,19 +267,26 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
         top = ArgumentAfter(line, L"present", 1, 0);
         windowWidth = presentWidth;
         windowHeight = presentHeight;
+    } else if (tune) {
+        style = WS_POPUP;
+        extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+        left = ArgumentAfter(line, L"tune", 0, 0);
+        top = ArgumentAfter(line, L"tune", 1, 0);
+        windowWidth = ArgumentAfter(line, L"tune", 2, 640);
+        windowHeight = ArgumentAfter(line, L"tune", 3, 480);
     }
     HWND window = CreateWindowExW(extended, ClassName, target ? L"target" : L"floor", style, left, top, windowWidth,
                                   windowHeight, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     if (layered || locked) SetLayeredWindowAttributes(window, Key, locked ? 190 : 255, LWA_COLORKEY | LWA_ALPHA);
-    if (present) {
-        const int alpha = ArgumentAfter(line, L"present", 5, 255);
+    if (present || tune) {
+        const int alpha = ArgumentAfter(line, present ? L"present" : L"tune", 5, 255);
         SetLayeredWindowAttributes(window, presentKey, static_cast<BYTE>(alpha), LWA_COLORKEY | LWA_ALPHA);
     }
     if (locked) {
         StartTimers(window, ArgumentAfter(line, L"locked", 0, 2));
         EnableWindow(window, FALSE);
-    } else if (!target && !backdrop && !present) {
+    } else if (!target && !backdrop && !present && !tune) {
         StartTimers(window, 3);
     }
     ShowWindow(window, locked ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);

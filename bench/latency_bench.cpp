@@ -1,6 +1,6 @@
 // What the user waits for: the time from a pattern hotkey's command to the pattern standing on the
 // screen, read back from the screen over a flat backdrop of another process.
-//   latency_bench PROGRAM FLOOR [reps]
+//   latency_bench PROGRAM FLOOR [reps] [hotkey|tune]
 // The program's overlay at its default size and at full screen, first with the key colour cut out of
 // the window as Wine does by default, then with ShapeLayeredWindows = "N" (key colour opaque), where
 // the grid can be shown at all. The floor is one present of the same pattern, as the program's screen
@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console_layout.h"
+#include "core/geometry.h"
 #include "core/menu_model.h"
 #include "core/scan_pattern.h"
 #include "stats.h"
@@ -111,7 +113,8 @@ RECT ClientOnScreen(HWND window)
 // One screen rectangle read again and again into the same 32-bit image.
 class ScreenReader {
 public:
-    explicit ScreenReader(RECT area) : area_(area)
+    // Pixels inside `excluded` (screen coordinates) read as zero: another window of the program there.
+    explicit ScreenReader(RECT area, RECT excluded = {}) : area_(area), excluded_(excluded)
     {
         width_ = area.right - area.left;
         height_ = area.bottom - area.top;
@@ -142,6 +145,12 @@ public:
         std::vector<DWORD> pixels(bits_, bits_ + static_cast<size_t>(width_) * height_);
         for (DWORD& p : pixels)
             p &= 0xFFFFFF;
+        RECT cut{};
+        if (IntersectRect(&cut, &excluded_, &area_)) {
+            for (LONG y = cut.top; y < cut.bottom; ++y)
+                for (LONG x = cut.left; x < cut.right; ++x)
+                    pixels[static_cast<size_t>(y - area_.top) * width_ + (x - area_.left)] = 0;
+        }
         return pixels;
     }
     int Width() const { return width_; }
@@ -149,6 +158,7 @@ public:
 
 private:
     RECT area_;
+    RECT excluded_;
     int width_ = 0;
     int height_ = 0;
     HDC screen_ = nullptr;
@@ -157,6 +167,20 @@ private:
     HGDIOBJ previous_ = nullptr;
     const DWORD* bits_ = nullptr;
 };
+
+// The backdrop and the key colour are bright, so "dark" is what the black pattern covers.
+bool Dark(DWORD pixel)
+{
+    return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 96;
+}
+
+size_t DarkCount(const std::vector<DWORD>& image)
+{
+    size_t count = 0;
+    for (DWORD p : image)
+        count += Dark(p);
+    return count;
+}
 
 // Reads until the screen has not changed for StableFor seconds; empty on a timeout.
 std::vector<DWORD> WaitForStill(ScreenReader& reader)
@@ -177,6 +201,21 @@ std::vector<DWORD> WaitForStill(ScreenReader& reader)
     return {};
 }
 
+// Reads until the screen's dark pixels are those of `mask` but for one in a thousand; empty on a timeout.
+std::vector<DWORD> WaitForMask(ScreenReader& reader, const std::vector<DWORD>& mask)
+{
+    const double end = Now() + Timeout;
+    while (Now() < end) {
+        std::vector<DWORD> now = reader.Read();
+        size_t differ = 0;
+        for (size_t p = 0; p < now.size(); ++p)
+            differ += Dark(now[p]) != Dark(mask[p]);
+        if (differ * 1000 <= now.size()) return WaitForStill(reader);
+        Sleep(30);
+    }
+    return {};
+}
+
 // Seconds from `start` until the screen equals `want`; negative on a timeout.
 double TimeUntil(ScreenReader& reader, const std::vector<DWORD>& want, double start)
 {
@@ -193,13 +232,14 @@ struct Timing {
     std::string error;
 };
 
-Timing TimeSwitches(ScreenReader& reader, const std::function<void(int)>& show, int reps)
+// With `like`, each pattern is first awaited until it looks like that one's (another window's) read.
+Timing TimeSwitches(ScreenReader& reader, const std::function<void(int)>& show, int reps, const Timing* like = nullptr)
 {
     Timing timing;
     show(0);
-    timing.first = WaitForStill(reader);
+    timing.first = like ? WaitForMask(reader, like->first) : WaitForStill(reader);
     show(1);
-    timing.second = WaitForStill(reader);
+    timing.second = like ? WaitForMask(reader, like->second) : WaitForStill(reader);
     if (timing.first.empty() || timing.second.empty()) {
         timing.error = "the screen never stood still";
         return timing;
@@ -225,20 +265,6 @@ Timing TimeSwitches(ScreenReader& reader, const std::function<void(int)>& show, 
         timing.seconds.push_back(took);
     }
     return timing;
-}
-
-// The backdrop and the key colour are bright, so "dark" is what the black pattern covers.
-bool Dark(DWORD pixel)
-{
-    return (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) < 96;
-}
-
-size_t DarkCount(const std::vector<DWORD>& image)
-{
-    size_t count = 0;
-    for (DWORD p : image)
-        count += Dark(p);
-    return count;
 }
 
 bool WriteMasks(const std::wstring& path, const Timing& timing)
@@ -310,6 +336,7 @@ void Measure(const std::wstring& program, const std::wstring& floor, int reps, b
         RECT area{};
         COLORREF key = 0;
         BYTE alpha = 255;
+        RECT consoleRect{};
         {
             Process vornelle(program, L"");
             HWND overlay = WaitForWindow(vornelle.Id(), OverlayClass, 30);
@@ -323,12 +350,13 @@ void Measure(const std::wstring& program, const std::wstring& floor, int reps, b
                 HWND console = WaitForWindow(vornelle.Id(), ConsoleClass, 10);
                 if (!console) return Error(item + ": the console did not open");
                 PostMessageW(console, WM_COMMAND, MAKEWPARAM(Id(CommandId::FullScreen), 0), 0);
+                GetWindowRect(console, &consoleRect);
             }
             Sleep(1500);
             area = ClientOnScreen(overlay);
             DWORD flags = 0;
             GetLayeredWindowAttributes(overlay, &key, &alpha, &flags);
-            ScreenReader reader(area);
+            ScreenReader reader(area, consoleRect);
             if (!reader.Usable()) return Error(item + ": the screen could not be read");
             ours = TimeSwitches(
                 reader, [&](int i) { PostMode(overlay, i ? c.to : c.from); }, reps);
@@ -381,6 +409,138 @@ void Measure(const std::wstring& program, const std::wstring& floor, int reps, b
     }
 }
 
+// In FineTuneOp order; each even op is undone by the odd one after it.
+constexpr const char* OpNames[FineTuneOpCount] = {
+    "MoveLeft",      "MoveRight",    "MoveUp",        "MoveDown",     "StretchAll",   "ShrinkAll",
+    "StretchWidth",  "ShrinkWidth",  "StretchHeight", "ShrinkHeight", "StretchTop",   "ShrinkTop",
+    "StretchBottom", "ShrinkBottom", "StretchLeft",   "ShrinkLeft",   "StretchRight", "ShrinkRight",
+};
+
+HWND FineTuneButton(HWND console, int op)
+{
+    for (size_t row = 0; row < console::FineTuneButtons.size(); ++row)
+        if (static_cast<int>(console::FineTuneButtons[row].op) == op)
+            return GetDlgItem(console, console::FineTuneButtonIdFirst + static_cast<int>(row));
+    return nullptr;
+}
+
+void PostRect(HWND window, const RECT& r)
+{
+    PostMessageW(window, WM_APP + 1, MAKEWPARAM(r.left, r.top), MAKELPARAM(r.right - r.left, r.bottom - r.top));
+}
+
+// A fine-tune click: BM_CLICK posted to the console's button, until the overlay stands at its new
+// rectangle on the screen; against a minimal keyed window with the same pattern making the same four
+// one-field writes to the same rectangles.
+void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int reps, int stepRow)
+{
+    SetShaping(true);
+    Process backdrop(floor, L"backdrop");
+    if (!WaitForWindow(backdrop.Id(), FloorClass, 20)) return Error("the backdrop did not open");
+    const int step = console::StepRadios[static_cast<size_t>(stepRow)].step;
+    SetCursorPos(2, 2);
+    struct PairResult {
+        Timing forward, back;
+        RECT before{}, after{};
+    };
+    std::vector<PairResult> ours(FineTuneOpCount / 2);
+    RECT area{};
+    RECT start{};
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    {
+        Process vornelle(program, L"");
+        HWND overlay = WaitForWindow(vornelle.Id(), OverlayClass, 30);
+        if (!overlay) return Error("fine-tune: the overlay did not open");
+        PostMessageW(overlay, WM_COMMAND, MAKEWPARAM(Id(CommandId::LockCurrentWindow), 0), 0);
+        HWND box = WaitForWindow(vornelle.Id(), MessageBoxClass, 10);
+        if (!box) return Error("fine-tune: the lock's confirmation did not open");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        HWND console = WaitForWindow(vornelle.Id(), ConsoleClass, 10);
+        if (!console) return Error("fine-tune: the console did not open");
+        Sleep(1000);
+        PostMessageW(GetDlgItem(console, console::StepRadioIdFirst + stepRow), BM_CLICK, 0, 0);
+        Sleep(300);
+        GetWindowRect(overlay, &start);
+        DWORD flags = 0;
+        GetLayeredWindowAttributes(overlay, &key, &alpha, &flags);
+        // Room for every rectangle the steps reach, each side.
+        area = start;
+        InflateRect(&area, 3 * step + 4, 3 * step + 4);
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 1};
+        IntersectRect(&area, &area, &screen);
+        ScreenReader reader(area);
+        if (!reader.Usable()) return Error("fine-tune: the screen could not be read");
+        for (int pair = 0; pair < FineTuneOpCount / 2; ++pair) {
+            HWND forward = FineTuneButton(console, 2 * pair);
+            HWND back = FineTuneButton(console, 2 * pair + 1);
+            if (!forward || !back) return Error("fine-tune: a button is missing");
+            int state = 0;
+            const auto show = [&](int want) {
+                if (want == state) return;
+                PostMessageW(want ? forward : back, BM_CLICK, 0, 0);
+                state = want;
+            };
+            PairResult& result = ours[static_cast<size_t>(pair)];
+            GetWindowRect(overlay, &result.before);
+            result.forward = TimeSwitches(reader, show, reps);
+            show(1);
+            WaitForStill(reader);
+            GetWindowRect(overlay, &result.after);
+            result.back = TimeSwitches(
+                reader, [&](int i) { show(1 - i); }, reps);
+            show(0);
+            WaitForStill(reader);
+        }
+    }
+    Sleep(500);
+    std::vector<PairResult> floors(ours.size());
+    {
+        const std::wstring arguments = L"tune " + std::to_wstring(start.left) + L" " + std::to_wstring(start.top) +
+                                       L" " + std::to_wstring(start.right - start.left) + L" " +
+                                       std::to_wstring(start.bottom - start.top) + L" " + std::to_wstring(key) + L" " +
+                                       std::to_wstring(alpha);
+        Process floorWindow(floor, arguments);
+        HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
+        if (!window) return Error("fine-tune: the floor window did not open");
+        ScreenReader reader(area);
+        for (size_t pair = 0; pair < ours.size(); ++pair) {
+            const PairResult& o = ours[pair];
+            const auto show = [&](int i) { PostRect(window, i ? o.after : o.before); };
+            floors[pair].forward = TimeSwitches(reader, show, reps);
+            floors[pair].back = TimeSwitches(
+                reader, [&](int i) { show(1 - i); }, reps);
+            show(0);
+            WaitForStill(reader);
+        }
+    }
+    const std::string size = SizeText(start) + ", step " + std::to_string(step);
+    for (size_t pair = 0; pair < ours.size(); ++pair) {
+        for (int direction = 0; direction < 2; ++direction) {
+            const Timing& a = direction ? ours[pair].back : ours[pair].forward;
+            const Timing& b = direction ? floors[pair].back : floors[pair].forward;
+            const std::string item = OpNames[2 * pair + static_cast<size_t>(direction)];
+            if (!a.error.empty() || !b.error.empty()) {
+                Error("fine-tune " + item + ": " + (a.error.empty() ? "floor: " + b.error : a.error));
+                continue;
+            }
+            Paired runs;
+            for (size_t i = 0; i < a.seconds.size() && i < b.seconds.size(); ++i)
+                runs.Add(a.seconds[i] * 1000, b.seconds[i] * 1000);
+            const Spread value = SpreadOf(runs.value);
+            const Spread base = SpreadOf(runs.floor);
+            Row row = RatioRow("Fine-tune click", item, size, runs, 1.5, "ms",
+                               "program " + Format("%.1f", value.min) + "-" + Format("%.1f", value.max) +
+                                   " ms, floor " + Format("%.1f", base.min) + "-" + Format("%.1f", base.max) +
+                                   " ms; BM_CLICK posted to the console's button, until the screen shows the "
+                                   "overlay at its new rectangle");
+            row.value = Format("%.1f ms", value.median);
+            row.floor = Format("%.1f ms", base.median);
+            Print(row);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vornelle::bench
 
@@ -398,9 +558,16 @@ int wmain(int argc, wchar_t** argv)
     const Case column{ScanMode::HorizontalDoubleX2, ScanMode::VerticalInterlacedX1, "column mode VerticalInterlacedX1",
                       "HorizontalDoubleX2"};
     const Case grid{ScanMode::HorizontalDoubleX2, ScanMode::GridX2, "grid GridX2", "HorizontalDoubleX2"};
-    for (bool full : {false, true}) {
-        Measure(argv[1], argv[2], reps, true, full, {row, column});
-        Measure(argv[1], argv[2], reps, false, full, {column, grid});
+    const std::wstring only = argc > 4 ? argv[4] : L"";
+    if (only != L"tune") {
+        for (bool full : {false, true}) {
+            Measure(argv[1], argv[2], reps, true, full, {row, column});
+            Measure(argv[1], argv[2], reps, false, full, {column, grid});
+        }
+    }
+    if (only != L"hotkey") {
+        MeasureFineTune(argv[1], argv[2], reps, 6);
+        MeasureFineTune(argv[1], argv[2], reps, 0);
     }
     SetShaping(true);
     return 0;
