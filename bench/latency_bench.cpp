@@ -30,7 +30,8 @@ constexpr wchar_t FloorClass[] = L"VornelleBenchFloor";
 constexpr wchar_t ConsoleClass[] = L"VornelleConsole";
 constexpr wchar_t MessageBoxClass[] = L"#32770";
 constexpr double Timeout = 15.0;
-constexpr double StableFor = 1.5;  // a column present with its shape can keep the screen still for 0.7 s
+// A column present with its shape can keep the screen still for 0.7 s; a move's for 0.3 s.
+double stableFor = 1.5;
 
 class Process {
 public:
@@ -194,7 +195,7 @@ std::vector<DWORD> WaitForStill(ScreenReader& reader)
         if (now != last) {
             last = std::move(now);
             since = Now();
-        } else if (Now() - since >= StableFor) {
+        } else if (Now() - since >= stableFor) {
             return last;
         }
     }
@@ -444,7 +445,9 @@ void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int
         RECT before{}, after{};
     };
     std::vector<PairResult> ours(FineTuneOpCount / 2);
+    stableFor = 1.0;
     RECT area{};
+    RECT consoleRect{};
     RECT start{};
     COLORREF key = 0;
     BYTE alpha = 255;
@@ -459,6 +462,8 @@ void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int
         HWND console = WaitForWindow(vornelle.Id(), ConsoleClass, 10);
         if (!console) return Error("fine-tune: the console did not open");
         Sleep(1000);
+        // The clicked button takes the focus and looks it: left out of every comparison.
+        GetWindowRect(console, &consoleRect);
         PostMessageW(GetDlgItem(console, console::StepRadioIdFirst + stepRow), BM_CLICK, 0, 0);
         Sleep(300);
         GetWindowRect(overlay, &start);
@@ -469,7 +474,7 @@ void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int
         InflateRect(&area, 3 * step + 4, 3 * step + 4);
         const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 1};
         IntersectRect(&area, &area, &screen);
-        ScreenReader reader(area);
+        ScreenReader reader(area, consoleRect);
         if (!reader.Usable()) return Error("fine-tune: the screen could not be read");
         for (int pair = 0; pair < FineTuneOpCount / 2; ++pair) {
             HWND forward = FineTuneButton(console, 2 * pair);
@@ -503,7 +508,7 @@ void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int
         Process floorWindow(floor, arguments);
         HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
         if (!window) return Error("fine-tune: the floor window did not open");
-        ScreenReader reader(area);
+        ScreenReader reader(area, consoleRect);
         for (size_t pair = 0; pair < ours.size(); ++pair) {
             const PairResult& o = ours[pair];
             const auto show = [&](int i) { PostRect(window, i ? o.after : o.before); };
@@ -566,6 +571,7 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     if (only != L"hotkey") {
+        stableFor = 1.0;
         MeasureFineTune(argv[1], argv[2], reps, 6);
         MeasureFineTune(argv[1], argv[2], reps, 0);
     }
