@@ -8,6 +8,14 @@
 //            height, left and top written one at a time, each after reading the window's own
 //   locked N M  a disabled, click-through, top-most colour-keyed popup with a line pattern and N
 //            timers, beside a tool window with a trackbar, 18 buttons and M timers
+//   backdrop  a flat-coloured popup over the screen but its last row, for what key-colour pixels show
+//   present X Y W H KEY ALPHA  a top-most layered popup at that client rectangle with that key colour
+//            and alpha, showing one of the two patterns in mask.bin (W x H bytes each, non-zero is
+//            black) of its current folder; a posted WM_APP with wParam 0 or 1 presents that one in
+//            a single copy of the whole image
+//   tune X Y W H KEY ALPHA  a top-most layered popup at that window rectangle with the one-pixel
+//            column pattern; a posted WM_APP + 1 with MAKELONG(left, top) and MAKELONG(width, height)
+//            writes width, height, left and top one at a time, each after reading its own rectangle
 #include <windows.h>
 #include <commctrl.h>
 
@@ -20,9 +28,49 @@ constexpr wchar_t ClassName[] = L"VornelleBenchFloor";
 constexpr wchar_t PanelClassName[] = L"VornelleBenchFloorPanel";
 constexpr COLORREF Key = RGB(0, 255, 0);
 constexpr UINT_PTR FollowTimer = 2;
+constexpr COLORREF BackdropColour = RGB(40, 90, 200);
 
 bool following = false;
 bool patterned = false;
+COLORREF presentKey = Key;
+HDC presentImages[2] = {};
+int presentShown = 0;
+int presentWidth = 0;
+int presentHeight = 0;
+
+// Both patterns drawn before any is shown, so a present is the copy alone.
+bool PreparePresentImages(int width, int height)
+{
+    const size_t size = static_cast<size_t>(width) * height;
+    HANDLE file = CreateFileW(L"mask.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string mask(2 * size, '\0');
+    DWORD got = 0;
+    const bool read = ReadFile(file, mask.data(), static_cast<DWORD>(mask.size()), &got, nullptr) && got == mask.size();
+    CloseHandle(file);
+    if (!read) return false;
+    const DWORD key = GetRValue(presentKey) << 16 | GetGValue(presentKey) << 8 | GetBValue(presentKey);
+    for (int i = 0; i < 2; ++i) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap) return false;
+        auto* pixels = static_cast<DWORD*>(bits);
+        for (size_t p = 0; p < size; ++p)
+            pixels[p] = mask[i * size + p] ? 0 : key;
+        presentImages[i] = CreateCompatibleDC(nullptr);
+        SelectObject(presentImages[i], bitmap);
+    }
+    presentWidth = width;
+    presentHeight = height;
+    return true;
+}
+
+void Present(HDC dc)
+{
+    BitBlt(dc, 0, 0, presentWidth, presentHeight, presentImages[presentShown], 0, 0, SRCCOPY);
+}
 
 void FollowWindowUnderCursor(HWND self)
 {
@@ -47,7 +95,7 @@ void PaintPattern(HWND window)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    HBRUSH key = CreateSolidBrush(Key);
+    HBRUSH key = CreateSolidBrush(presentKey);
     FillRect(dc, &paint.rcPaint, key);
     DeleteObject(key);
     if (patterned) {
@@ -62,13 +110,45 @@ void PaintPattern(HWND window)
 LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+        case WM_APP:
+            if (!presentImages[0]) break;
+            presentShown = wParam ? 1 : 0;
+            if (HDC dc = GetDC(window)) {
+                Present(dc);
+                ReleaseDC(window, dc);
+            }
+            GdiFlush();
+            return 0;
+        case WM_APP + 1: {
+            // The same one-field writes as the overlay's fine-tune, each repainting what it uncovers.
+            const int left = static_cast<short>(LOWORD(wParam));
+            const int top = static_cast<short>(HIWORD(wParam));
+            RECT r{};
+            GetWindowRect(window, &r);
+            SetWindowPos(window, nullptr, 0, 0, LOWORD(lParam), r.bottom - r.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            GetWindowRect(window, &r);
+            SetWindowPos(window, nullptr, 0, 0, r.right - r.left, HIWORD(lParam),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            GetWindowRect(window, &r);
+            MoveWindow(window, left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+            GetWindowRect(window, &r);
+            MoveWindow(window, r.left, top, r.right - r.left, r.bottom - r.top, TRUE);
+            return 0;
+        }
         case WM_TIMER:
             if (following && wParam == FollowTimer) FollowWindowUnderCursor(window);
             return 0;
         case WM_ERASEBKGND:
-            if (!patterned) break;
+            if (!patterned && !presentImages[0]) break;
             return 1;
         case WM_PAINT:
+            if (presentImages[0]) {
+                PAINTSTRUCT paint;
+                Present(BeginPaint(window, &paint));
+                EndPaint(window, &paint);
+                return 0;
+            }
             if (!patterned) break;
             PaintPattern(window);
             return 0;
@@ -135,7 +215,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     const bool layered = line.find(L"layered") != std::wstring::npos;
     const bool locked = line.find(L"locked") != std::wstring::npos;
     following = line.find(L"attach") != std::wstring::npos;
-    patterned = locked;
+    const bool backdrop = line.find(L"backdrop") != std::wstring::npos;
+    const bool present = line.find(L"present") != std::wstring::npos;
+    const bool tune = line.find(L"tune") != std::wstring::npos;
+    if (present) {
+        presentKey = static_cast<COLORREF>(ArgumentAfter(line, L"present", 4, Key));
+        if (!PreparePresentImages(ArgumentAfter(line, L"present", 2, 0), ArgumentAfter(line, L"present", 3, 0)))
+            return 1;
+    }
+    patterned = locked || tune;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -144,8 +232,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     windowClass.lpfnWndProc = FloorProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground =
-        (layered || locked) ? CreateSolidBrush(Key) : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    if (tune) presentKey = static_cast<COLORREF>(ArgumentAfter(line, L"tune", 4, Key));
+    windowClass.hbrBackground = (layered || locked || tune) ? CreateSolidBrush(presentKey)
+                                : backdrop                  ? CreateSolidBrush(BackdropColour)
+                                                            : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = ClassName;
     if (!RegisterClassExW(&windowClass)) return 1;
     windowClass.lpszClassName = PanelClassName;
@@ -162,14 +252,41 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     DWORD extended = 0;
     if (layered) extended = WS_EX_LAYERED | WS_EX_TOPMOST;
     if (locked) extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TRANSPARENT;
-    HWND window = CreateWindowExW(extended, ClassName, target ? L"target" : L"floor", style, left, top,
-                                  locked ? 800 : width, locked ? 600 : height, nullptr, nullptr, instance, nullptr);
+    int windowWidth = locked ? 800 : width;
+    int windowHeight = locked ? 600 : height;
+    if (backdrop) {
+        style = WS_POPUP;
+        left = top = 0;
+        windowWidth = GetSystemMetrics(SM_CXSCREEN);
+        // One row short of the screen: a window manager raises a full-screen window above top-most ones.
+        windowHeight = GetSystemMetrics(SM_CYSCREEN) - 1;
+    } else if (present) {
+        style = WS_POPUP;
+        extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+        left = ArgumentAfter(line, L"present", 0, 0);
+        top = ArgumentAfter(line, L"present", 1, 0);
+        windowWidth = presentWidth;
+        windowHeight = presentHeight;
+    } else if (tune) {
+        style = WS_POPUP;
+        extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+        left = ArgumentAfter(line, L"tune", 0, 0);
+        top = ArgumentAfter(line, L"tune", 1, 0);
+        windowWidth = ArgumentAfter(line, L"tune", 2, 640);
+        windowHeight = ArgumentAfter(line, L"tune", 3, 480);
+    }
+    HWND window = CreateWindowExW(extended, ClassName, target ? L"target" : L"floor", style, left, top, windowWidth,
+                                  windowHeight, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     if (layered || locked) SetLayeredWindowAttributes(window, Key, locked ? 190 : 255, LWA_COLORKEY | LWA_ALPHA);
+    if (present || tune) {
+        const int alpha = ArgumentAfter(line, present ? L"present" : L"tune", 5, 255);
+        SetLayeredWindowAttributes(window, presentKey, static_cast<BYTE>(alpha), LWA_COLORKEY | LWA_ALPHA);
+    }
     if (locked) {
         StartTimers(window, ArgumentAfter(line, L"locked", 0, 2));
         EnableWindow(window, FALSE);
-    } else if (!target) {
+    } else if (!target && !backdrop && !present && !tune) {
         StartTimers(window, 3);
     }
     ShowWindow(window, locked ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
