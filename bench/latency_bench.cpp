@@ -33,71 +33,6 @@ constexpr double Timeout = 15.0;
 // A column present with its shape can keep the screen still for 0.7 s; a move's for 0.3 s.
 double stableFor = 1.5;
 
-class Process {
-public:
-    Process(const std::wstring& path, const std::wstring& arguments)
-    {
-        std::wstring commandLine = L"\"" + path + L"\" " + arguments;
-        std::wstring folder = path.substr(0, path.find_last_of(L"\\/"));
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                            &startup, &info_)) {
-            info_ = {};
-        }
-    }
-    ~Process()
-    {
-        if (!info_.hProcess) return;
-        TerminateProcess(info_.hProcess, 0);
-        WaitForSingleObject(info_.hProcess, 5000);
-        CloseHandle(info_.hThread);
-        CloseHandle(info_.hProcess);
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    DWORD Id() const { return info_.dwProcessId; }
-
-private:
-    PROCESS_INFORMATION info_{};
-};
-
-struct WindowSearch {
-    DWORD processId;
-    const wchar_t* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM data)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (owner != search->processId || std::wcscmp(name, search->className) != 0 || !IsWindowVisible(window))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND FindWindowOf(DWORD processId, const wchar_t* className)
-{
-    WindowSearch search{processId, className, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds)
-{
-    const double end = Now() + seconds;
-    while (Now() < end) {
-        if (HWND window = FindWindowOf(processId, className)) return window;
-        Sleep(20);
-    }
-    return nullptr;
-}
-
 // Where key-colour pixels must show the backdrop: the window's client area, clipped to the screen.
 RECT ClientOnScreen(HWND window)
 {
@@ -326,7 +261,7 @@ void Measure(const std::wstring& program, const std::wstring& floor, int reps, b
              const std::vector<Case>& cases)
 {
     SetShaping(shaped);
-    Process backdrop(floor, L"backdrop");
+    ChildProcess backdrop(floor, L"backdrop");
     if (!WaitForWindow(backdrop.Id(), FloorClass, 20)) return Error("the backdrop did not open");
     const std::wstring folder = floor.substr(0, floor.find_last_of(L"\\/"));
     const char* shaping = shaped ? "key colour cut out" : "ShapeLayeredWindows=N, key colour opaque";
@@ -339,7 +274,7 @@ void Measure(const std::wstring& program, const std::wstring& floor, int reps, b
         BYTE alpha = 255;
         RECT consoleRect{};
         {
-            Process vornelle(program, L"");
+            ChildProcess vornelle(program, L"");
             HWND overlay = WaitForWindow(vornelle.Id(), OverlayClass, 30);
             if (!overlay) return Error(item + ": the overlay did not open");
             // Full screen is the console's: lock first, confirm, then give the console the command.
@@ -378,7 +313,7 @@ void Measure(const std::wstring& program, const std::wstring& floor, int reps, b
                                        std::to_wstring(area.bottom - area.top) + L" " + std::to_wstring(key) + L" " +
                                        std::to_wstring(alpha);
         {
-            Process floorWindow(floor, arguments);
+            ChildProcess floorWindow(floor, arguments);
             HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
             if (!window) return Error(item + ": the floor window did not open");
             ScreenReader reader(area);
@@ -436,7 +371,7 @@ void PostRect(HWND window, const RECT& r)
 void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int reps, int stepRow)
 {
     SetShaping(true);
-    Process backdrop(floor, L"backdrop");
+    ChildProcess backdrop(floor, L"backdrop");
     if (!WaitForWindow(backdrop.Id(), FloorClass, 20)) return Error("the backdrop did not open");
     const int step = console::StepRadios[static_cast<size_t>(stepRow)].step;
     SetCursorPos(2, 2);
@@ -452,7 +387,7 @@ void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int
     COLORREF key = 0;
     BYTE alpha = 255;
     {
-        Process vornelle(program, L"");
+        ChildProcess vornelle(program, L"");
         HWND overlay = WaitForWindow(vornelle.Id(), OverlayClass, 30);
         if (!overlay) return Error("fine-tune: the overlay did not open");
         PostMessageW(overlay, WM_COMMAND, MAKEWPARAM(Id(CommandId::LockCurrentWindow), 0), 0);
@@ -505,7 +440,7 @@ void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int
                                        L" " + std::to_wstring(start.right - start.left) + L" " +
                                        std::to_wstring(start.bottom - start.top) + L" " + std::to_wstring(key) + L" " +
                                        std::to_wstring(alpha);
-        Process floorWindow(floor, arguments);
+        ChildProcess floorWindow(floor, arguments);
         HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
         if (!window) return Error("fine-tune: the floor window did not open");
         ScreenReader reader(area, consoleRect);

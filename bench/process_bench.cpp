@@ -92,32 +92,12 @@ double LinuxPeakMiB(const std::wstring& folder)
     return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + 6, nullptr) / 1024.0;
 }
 
-class Process {
+class Process : public ChildProcess {
 public:
-    Process(const std::wstring& path, const std::wstring& arguments) : path_(path), arguments_(arguments)
+    Process(const std::wstring& path, const std::wstring& arguments)
+        : ChildProcess(path, arguments), path_(path), arguments_(arguments)
     {
-        std::wstring commandLine = L"\"" + path + L"\" " + arguments;
-        std::wstring folder = path.substr(0, path.find_last_of(L"\\/"));
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                            &startup, &info_)) {
-            info_ = {};
-        }
     }
-    ~Process()
-    {
-        if (!info_.hProcess) return;
-        TerminateProcess(info_.hProcess, 0);
-        WaitForSingleObject(info_.hProcess, 5000);
-        CloseHandle(info_.hThread);
-        CloseHandle(info_.hProcess);
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool Started() const { return info_.hProcess != nullptr; }
-    DWORD Id() const { return info_.dwProcessId; }
 
     // Finds the Linux side once the process runs; false when there is none to be seen.
     bool FindLinuxSide()
@@ -131,7 +111,7 @@ public:
     {
         PROCESS_MEMORY_COUNTERS counters{};
         counters.cb = sizeof(counters);
-        if (!GetProcessMemoryInfo(info_.hProcess, &counters, sizeof(counters))) return 0;
+        if (!GetProcessMemoryInfo(Handle(), &counters, sizeof(counters))) return 0;
         return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
     }
 
@@ -139,44 +119,7 @@ private:
     std::wstring path_;
     std::wstring arguments_;
     std::wstring linux_;
-    PROCESS_INFORMATION info_{};
 };
-
-struct WindowSearch {
-    DWORD processId;
-    const wchar_t* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM data)
-{
-    auto& search = *reinterpret_cast<WindowSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64]{};
-    GetClassNameW(window, name, 64);
-    if (owner != search.processId || std::wcscmp(name, search.className) != 0 || !IsWindowVisible(window)) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-// A visible top-level window of the process with that class.
-HWND FindWindowOf(DWORD processId, const wchar_t* className)
-{
-    WindowSearch search{processId, className, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WaitForWindow(DWORD processId, const wchar_t* className, double timeout)
-{
-    const double until = Now() + timeout;
-    while (Now() < until) {
-        if (HWND window = FindWindowOf(processId, className)) return window;
-        Sleep(1);
-    }
-    return nullptr;
-}
 
 int Startup(const std::wstring& program, const std::wstring& floor, int reps)
 {

@@ -1,5 +1,7 @@
 #include "win_support.h"
 
+#include <cwchar>
+
 namespace vornelle::bench {
 namespace {
 
@@ -78,6 +80,67 @@ std::string Narrow(const std::wstring& text)
     std::string result(length > 0 ? length - 1 : 0, '\0');
     if (length > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), length, nullptr, nullptr);
     return result;
+}
+
+ChildProcess::ChildProcess(const std::wstring& path, const std::wstring& arguments)
+{
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    const std::wstring folder = path.substr(0, path.find_last_of(L"\\/"));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &info_)) {
+        info_ = {};
+    }
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (!info_.hProcess) return;
+    TerminateProcess(info_.hProcess, 0);
+    WaitForSingleObject(info_.hProcess, 5000);
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD processId;
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM data)
+{
+    auto& search = *reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64]{};
+    GetClassNameW(window, name, 64);
+    if (owner != search.processId || std::wcscmp(name, search.className) != 0 || !IsWindowVisible(window)) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindWindowOf(DWORD processId, const wchar_t* className)
+{
+    WindowSearch search{processId, className, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Polled often: the start-up figure is the time until the window is there.
+HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds)
+{
+    const double until = Now() + seconds;
+    while (Now() < until) {
+        if (HWND window = FindWindowOf(processId, className)) return window;
+        Sleep(1);
+    }
+    return nullptr;
 }
 
 }  // namespace vornelle::bench

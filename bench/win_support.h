@@ -22,4 +22,24 @@ int IntArgument(int argc, wchar_t** argv, int index, int fallback);
 
 std::string Narrow(const std::wstring& text);
 
+// A program started in its own folder, ended when this goes.
+class ChildProcess {
+public:
+    ChildProcess(const std::wstring& path, const std::wstring& arguments);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return info_.hProcess != nullptr; }
+    DWORD Id() const { return info_.dwProcessId; }
+    HANDLE Handle() const { return info_.hProcess; }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// A visible top-level window of the process with that class, or null.
+HWND FindWindowOf(DWORD processId, const wchar_t* className);
+HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds);
+
 }  // namespace vornelle::bench
