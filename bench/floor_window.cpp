@@ -13,14 +13,19 @@
 //            and alpha, showing one of the two patterns in mask.bin (W x H bytes each, non-zero is
 //            black) of its current folder; a posted WM_APP with wParam 0 or 1 presents that one in
 //            a single copy of the whole image
-//   tune X Y W H KEY ALPHA  a top-most layered popup at that window rectangle with the one-pixel
-//            column pattern; a posted WM_APP + 1 with MAKELONG(left, top) and MAKELONG(width, height)
-//            writes width, height, left and top one at a time, each after reading its own rectangle
+//   tune X Y W H KEY ALPHA [CX CY CW CH]  a top-most layered popup at that window rectangle with the
+//            one-pixel column pattern. Posted WM_APP + 1 messages, each with MAKEWPARAM(field, last)
+//            (field 0 left, 1 top, 2 width, 3 height) and the value, are kept until the last one
+//            comes; then each is written in turn as the overlay's geometry writes a field, after
+//            reading the window's own rectangle. With CX..CH a top-most captioned tool window of the
+//            same thread lies above it there, as the console lies above the overlay, so a move
+//            uncovers the same strips of the pattern window that the program's move does
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +96,36 @@ void FollowWindowUnderCursor(HWND self)
     MoveWindow(self, r.left, target.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
+struct FieldWrite {
+    int field;
+    int value;
+};
+std::vector<FieldWrite> pendingWrites;
+
+// One field, the others as the window reports them: as the overlay's fine-tune writes it.
+void WriteField(HWND window, const FieldWrite& write)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    constexpr UINT resize = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    switch (write.field) {
+        case 0: MoveWindow(window, write.value, r.top, width, height, TRUE); break;
+        case 1: MoveWindow(window, r.left, write.value, width, height, TRUE); break;
+        case 2: SetWindowPos(window, nullptr, 0, 0, write.value, height, resize); break;
+        case 3: SetWindowPos(window, nullptr, 0, 0, width, write.value, resize); break;
+        default: break;
+    }
+}
+
+void MakePendingWrites(HWND window)
+{
+    for (const FieldWrite& write : pendingWrites)
+        WriteField(window, write);
+    pendingWrites.clear();
+}
+
 void PaintPattern(HWND window)
 {
     PAINTSTRUCT paint;
@@ -119,23 +154,10 @@ LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             }
             GdiFlush();
             return 0;
-        case WM_APP + 1: {
-            // The same one-field writes as the overlay's fine-tune, each repainting what it uncovers.
-            const int left = static_cast<short>(LOWORD(wParam));
-            const int top = static_cast<short>(HIWORD(wParam));
-            RECT r{};
-            GetWindowRect(window, &r);
-            SetWindowPos(window, nullptr, 0, 0, LOWORD(lParam), r.bottom - r.top,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            GetWindowRect(window, &r);
-            SetWindowPos(window, nullptr, 0, 0, r.right - r.left, HIWORD(lParam),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            GetWindowRect(window, &r);
-            MoveWindow(window, left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-            GetWindowRect(window, &r);
-            MoveWindow(window, r.left, top, r.right - r.left, r.bottom - r.top, TRUE);
+        case WM_APP + 1:
+            pendingWrites.push_back({LOWORD(wParam), static_cast<int>(lParam)});
+            if (HIWORD(wParam)) MakePendingWrites(window);
             return 0;
-        }
         case WM_TIMER:
             if (following && wParam == FollowTimer) FollowWindowUnderCursor(window);
             return 0;
@@ -204,6 +226,21 @@ int ArgumentAfter(const std::wstring& line, const wchar_t* word, int index, int 
             ++at;
     }
     return fallback;
+}
+
+// Made after the pattern window, so it lies above it as the console lies above the overlay.
+bool CreateCover(HINSTANCE instance, const std::wstring& line)
+{
+    const int width = ArgumentAfter(line, L"tune", 8, 0);
+    const int height = ArgumentAfter(line, L"tune", 9, 0);
+    if (width <= 0 || height <= 0) return true;
+    HWND cover =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PanelClassName, L"floor cover", WS_POPUP | WS_CAPTION,
+                        ArgumentAfter(line, L"tune", 6, 0), ArgumentAfter(line, L"tune", 7, 0), width, height, nullptr,
+                        nullptr, instance, nullptr);
+    if (!cover) return false;
+    ShowWindow(cover, SW_SHOWNOACTIVATE);
+    return true;
 }
 
 }  // namespace
@@ -292,6 +329,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     ShowWindow(window, locked ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
     UpdateWindow(window);
     if (locked && !CreatePanel(instance, ArgumentAfter(line, L"locked", 1, 0))) return 1;
+    if (tune && !CreateCover(instance, line)) return 1;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ constexpr wchar_t MessageBoxClass[] = L"#32770";
 constexpr double Timeout = 15.0;
 // A column present with its shape can keep the screen still for 0.7 s; a move's for 0.3 s.
 double stableFor = 1.5;
+
+// Numbers for a command line, one space between each.
+std::wstring Joined(std::initializer_list<long long> numbers)
+{
+    std::wstring line;
+    for (const long long n : numbers)
+        line += (line.empty() ? L"" : L" ") + std::to_wstring(n);
+    return line;
+}
 
 // Where key-colour pixels must show the backdrop: the window's client area, clipped to the screen.
 RECT ClientOnScreen(HWND window)
@@ -308,10 +318,8 @@ void Measure(const std::wstring& program, const std::wstring& floor, int reps, b
         if (!WriteMasks(folder + L"\\mask.bin", ours)) return Error("the floor's patterns could not be written");
         Sleep(500);
         Timing floorTiming;
-        const std::wstring arguments = L"present " + std::to_wstring(area.left) + L" " + std::to_wstring(area.top) +
-                                       L" " + std::to_wstring(area.right - area.left) + L" " +
-                                       std::to_wstring(area.bottom - area.top) + L" " + std::to_wstring(key) + L" " +
-                                       std::to_wstring(alpha);
+        const std::wstring arguments =
+            L"present " + Joined({area.left, area.top, area.right - area.left, area.bottom - area.top, key, alpha});
         {
             ChildProcess floorWindow(floor, arguments);
             HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
@@ -360,9 +368,81 @@ HWND FineTuneButton(HWND console, int op)
     return nullptr;
 }
 
-void PostRect(HWND window, const RECT& r)
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchControlId(HWND child, LPARAM context)
 {
-    PostMessageW(window, WM_APP + 1, MAKEWPARAM(r.left, r.top), MAKELPARAM(r.right - r.left, r.bottom - r.top));
+    auto& search = *reinterpret_cast<ControlSearch*>(context);
+    if (GetDlgCtrlID(child) != search.id) return TRUE;
+    search.found = child;
+    return FALSE;
+}
+
+// The step radios lie in their group box, not on the console itself.
+HWND DescendantWithId(HWND top, int id)
+{
+    ControlSearch search{id, nullptr};
+    EnumChildWindows(top, &MatchControlId, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+enum class Field : int { Left, Top, Width, Height };
+
+struct FieldWrite {
+    Field field;
+    std::int32_t value;
+};
+
+// Keeps a rectangle and notes each write made to it: what a button writes, worked out from where
+// it starts, so that the floor can make the same writes in the same order.
+class NotingGeometry final : public WindowGeometry {
+public:
+    explicit NotingGeometry(const RECT& r)
+        : left_(r.left), top_(r.top), width_(r.right - r.left), height_(r.bottom - r.top)
+    {
+    }
+    std::int32_t GetLeft() const override { return left_; }
+    std::int32_t GetTop() const override { return top_; }
+    std::int32_t GetWidth() const override { return width_; }
+    std::int32_t GetHeight() const override { return height_; }
+    RECT Rect() const { return RECT{left_, top_, left_ + width_, top_ + height_}; }
+    std::vector<FieldWrite> writes;
+
+protected:
+    void WriteLeft(std::int32_t v) override { Note(left_, Field::Left, v); }
+    void WriteTop(std::int32_t v) override { Note(top_, Field::Top, v); }
+    void WriteWidth(std::int32_t v) override { Note(width_, Field::Width, v); }
+    void WriteHeight(std::int32_t v) override { Note(height_, Field::Height, v); }
+    void WritePlacement(WindowPlacement) override {}
+
+private:
+    void Note(std::int32_t& held, Field field, std::int32_t v)
+    {
+        held = v;
+        writes.push_back({field, v});
+    }
+    std::int32_t left_, top_, width_, height_;
+};
+
+void PostWrites(HWND floorWindow, const std::vector<FieldWrite>& writes)
+{
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const bool last = i + 1 == writes.size();
+        PostMessageW(floorWindow, WM_APP + 1, MAKEWPARAM(static_cast<int>(writes[i].field), last ? 1 : 0),
+                     static_cast<LPARAM>(writes[i].value));
+    }
+}
+
+// Puts the floor at a rectangle, as the attach tick writes one.
+void PostPlace(HWND floorWindow, const RECT& r)
+{
+    PostWrites(floorWindow, {{Field::Width, r.right - r.left},
+                             {Field::Height, r.bottom - r.top},
+                             {Field::Left, r.left},
+                             {Field::Top, r.top}});
 }
 
 // A fine-tune click: BM_CLICK posted to the console's button, until the overlay stands at its new
@@ -399,7 +479,9 @@ void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int
         Sleep(1000);
         // The clicked button takes the focus and looks it: left out of every comparison.
         GetWindowRect(console, &consoleRect);
-        PostMessageW(GetDlgItem(console, console::StepRadioIdFirst + stepRow), BM_CLICK, 0, 0);
+        HWND radio = DescendantWithId(console, console::StepRadioIdFirst + stepRow);
+        if (!radio) return Error("fine-tune: the step radio is missing");
+        PostMessageW(radio, BM_CLICK, 0, 0);
         Sleep(300);
         GetWindowRect(overlay, &start);
         DWORD flags = 0;
@@ -436,18 +518,36 @@ void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int
     Sleep(500);
     std::vector<PairResult> floors(ours.size());
     {
-        const std::wstring arguments = L"tune " + std::to_wstring(start.left) + L" " + std::to_wstring(start.top) +
-                                       L" " + std::to_wstring(start.right - start.left) + L" " +
-                                       std::to_wstring(start.bottom - start.top) + L" " + std::to_wstring(key) + L" " +
-                                       std::to_wstring(alpha);
+        const std::wstring arguments =
+            L"tune " + Joined({start.left, start.top, start.right - start.left, start.bottom - start.top, key, alpha,
+                               consoleRect.left, consoleRect.top, consoleRect.right - consoleRect.left,
+                               consoleRect.bottom - consoleRect.top});
         ChildProcess floorWindow(floor, arguments);
         HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
         if (!window) return Error("fine-tune: the floor window did not open");
         ScreenReader reader(area, consoleRect);
         for (size_t pair = 0; pair < ours.size(); ++pair) {
             const PairResult& o = ours[pair];
-            const auto show = [&](int i) { PostRect(window, i ? o.after : o.before); };
+            NotingGeometry forward(o.before);
+            ApplyFineTune(forward, static_cast<FineTuneOp>(2 * pair), step);
+            NotingGeometry back(o.after);
+            ApplyFineTune(back, static_cast<FineTuneOp>(2 * pair + 1), step);
+            const RECT forwardEnd = forward.Rect();
+            const RECT backEnd = back.Rect();
+            if (!EqualRect(&forwardEnd, &o.after) || !EqualRect(&backEnd, &o.before)) {
+                return Error(std::string("fine-tune ") + OpNames[2 * pair] + ": the overlay did not move by the step " +
+                             std::to_string(step));
+            }
+            PostPlace(window, o.before);
+            int state = 0;
+            const auto show = [&](int want) {
+                if (want == state) return;
+                PostWrites(window, want ? forward.writes : back.writes);
+                state = want;
+            };
             floors[pair].forward = TimeSwitches(reader, show, reps);
+            show(1);
+            WaitForStill(reader);
             floors[pair].back = TimeSwitches(
                 reader, [&](int i) { show(1 - i); }, reps);
             show(0);
