@@ -446,8 +446,8 @@ void PostPlace(HWND floorWindow, const RECT& r)
 }
 
 // A fine-tune click: BM_CLICK posted to the console's button, until the overlay stands at its new
-// rectangle on the screen; against a minimal keyed window with the same pattern making the same four
-// one-field writes to the same rectangles.
+// rectangle on the screen; against a minimal keyed window with the same pattern, beneath a window
+// where the console lies, making the button's own one-field writes to the same rectangles.
 void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int reps, int stepRow)
 {
     SetShaping(true);
