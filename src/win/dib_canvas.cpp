@@ -50,11 +50,10 @@ long long GrowthOf(const RECT& part, const RECT& area)
     return AreaOf(Joined(part, area)) - AreaOf(part);
 }
 
-// A rectangle round both would mostly hold pixels that nobody drew, a band of rows and a band of
-// columns for instance.
-bool JoiningWastes(const RECT& part, const RECT& area)
+// Pixels that nobody drew which a rectangle round both would add.
+long long WasteOf(const RECT& part, const RECT& area)
 {
-    return AreaOf(Joined(part, area)) > 2 * (AreaOf(part) + AreaOf(area));
+    return AreaOf(Joined(part, area)) - AreaOf(part) - AreaOf(area);
 }
 
 RECT Normalised(int x1, int y1, int x2, int y2)
@@ -96,6 +95,7 @@ bool DibCanvas::Create(HWND window, int width, int height)
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     presentDelayTicks_ = static_cast<LONGLONG>(static_cast<double>(frequency.QuadPart) * PresentDelaySeconds);
+    wasteAllowed_ = static_cast<long long>(width_) * height_ / 8;
     return true;
 }
 
@@ -159,8 +159,10 @@ void DibCanvas::DrawPoint(int x, int y, Colour colour)
     if (x != pointColumn_) {
         pointColumn_ = x;
         PresentIfDue();
+        MarkUnshown(RECT{x, y, x + 1, y + 1});
+        return;
     }
-    MarkUnshown(RECT{x, y, x + 1, y + 1});
+    MarkNextPointUnshown(x, y);
 }
 
 void DibCanvas::FinishDrawing()
@@ -212,7 +214,7 @@ void DibCanvas::MarkUnshown(const RECT& area)
     }
     // Most areas lie next to the one drawn before, whose part is kept last.
     RECT& latest = unshown_[unshownCount_ - 1];
-    if (!JoiningWastes(latest, area)) {
+    if (WasteOf(latest, area) <= wasteAllowed_) {
         latest = Joined(latest, area);
         return;
     }
@@ -226,6 +228,21 @@ void DibCanvas::MarkUnshown(const RECT& area)
         if (GrowthOf(unshown_[i], area) < GrowthOf(unshown_[nearest], area)) nearest = i;
     unshown_[nearest] = Joined(unshown_[nearest], area);
     std::swap(unshown_[nearest], latest);
+}
+
+// A column's earlier points lie in the latest part, which the next point only lengthens: the
+// matrix has millions of them.
+void DibCanvas::MarkNextPointUnshown(int x, int y)
+{
+    if (unshownCount_ > 0) {
+        RECT& latest = unshown_[unshownCount_ - 1];
+        if (latest.left <= x && x < latest.right) {
+            latest.top = std::min<LONG>(latest.top, y);
+            latest.bottom = std::max<LONG>(latest.bottom, y + 1);
+            return;
+        }
+    }
+    MarkUnshown(RECT{x, y, x + 1, y + 1});
 }
 
 void DibCanvas::PresentIfDue()

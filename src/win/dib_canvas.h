@@ -65,6 +65,7 @@ private:
     void CopyColoursOut(HDC dc, const RECT& area) const;
     void ForgetColours(const RECT& area);
     void MarkUnshown(const RECT& area);
+    void MarkNextPointUnshown(int x, int y);
     void PresentIfDue();
     void PresentUnshown();
     HDC WindowDcForPresent();
@@ -92,9 +93,11 @@ private:
     int penWidth_ = 1;
     std::optional<RECT> occluder_;
     // The parts of the image the window has not been given yet, and since when they have waited.
-    // Two, so that rows followed by columns (a grid) do not make one rectangle of the whole image.
+    // Two, so that rows followed by columns (a grid) do not make one rectangle of the whole image:
+    // an area joins a part unless that would add more undrawn pixels than allowed.
     std::array<RECT, 2> unshown_{};
     std::size_t unshownCount_ = 0;
+    long long wasteAllowed_ = 0;
     LONGLONG unshownSince_ = 0;
     LONGLONG presentDelayTicks_ = 0;
     int pointColumn_ = -1;
