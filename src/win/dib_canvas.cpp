@@ -34,6 +34,11 @@ constexpr std::uint8_t BitsFrom(int x0, int x1)
     return static_cast<std::uint8_t>((0xFFu >> first) & ~(0xFFu >> last));
 }
 
+bool Empty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
 long long AreaOf(const RECT& r)
 {
     return static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
@@ -115,7 +120,7 @@ void DibCanvas::ClearRect(int left, int top, int width, int height)
     const auto right = static_cast<int>(std::min<long long>(static_cast<long long>(left) + width, width_));
     const auto bottom = static_cast<int>(std::min<long long>(static_cast<long long>(top) + height, height_));
     const RECT area = Clipped(RECT{left, top, right, bottom});
-    if (IsRectEmpty(&area)) return;
+    if (Empty(area)) return;
     FillRect(area, false);
     MarkUnshown(area);
     PresentIfDue();
@@ -135,7 +140,7 @@ void DibCanvas::DrawLine(int x1, int y1, int x2, int y2)
     area.right += PenThickness();
     area.bottom += PenThickness();
     const RECT drawn = Clipped(area);
-    if (!IsRectEmpty(&drawn)) MarkUnshown(drawn);
+    if (!Empty(drawn)) MarkUnshown(drawn);
     PresentIfDue();
 }
 
@@ -315,7 +320,7 @@ void DibCanvas::ReleaseWindowDc()
 void DibCanvas::PaintTo(HDC dc, const RECT& area) const
 {
     const RECT visible = Clipped(area);
-    if (!IsRectEmpty(&visible)) CopyOut(dc, visible);
+    if (!Empty(visible)) CopyOut(dc, visible);
 }
 
 Colour DibCanvas::PixelAt(int x, int y) const
@@ -393,7 +398,7 @@ void DibCanvas::DrawStraightLine(int x1, int y1, int x2, int y2)
     const RECT covered = y1 == y2 ? RECT{x1 < x2 ? x1 : x2 + 1, y1, x1 < x2 ? x2 : x1 + 1, y1 + thickness}
                                   : RECT{x1, y1 < y2 ? y1 : y2 + 1, x1 + thickness, y1 < y2 ? y2 : y1 + 1};
     const RECT inside = Clipped(covered);
-    if (!IsRectEmpty(&inside)) FillRect(inside, true);
+    if (!Empty(inside)) FillRect(inside, true);
 }
 
 void DibCanvas::DrawDottedLine(int x1, int y1, int x2, int y2)
