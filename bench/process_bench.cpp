@@ -353,8 +353,8 @@ int Idle(const std::wstring& program, const std::wstring& floor, int seconds, in
         excess.push_back(worst[i] - minimal[i]);
     const Spread over = SpreadOf(excess);
     const double allowance = screenWidth * screenHeight > 1920 * 1080 ? 12.0 : 8.0;
-    // One bit a pixel, and the 256 KiB strip it is presented through.
-    const int canvasKiB = (screenWidth + 7) / 8 * screenHeight / 1024 + 256;
+    // One bit a pixel, each row padded to four bytes.
+    const int canvasKiB = (screenWidth + 31) / 32 * 4 * screenHeight / 1024;
     Print(Row{"Memory", "peak working set, worst phase", size, Format("%.1f MiB", SpreadOf(worst).median),
               Format("%.1f MiB", SpreadOf(minimal).median), Format("%+.1f MiB", over.median),
               Format("%+.1f MiB", over.min), Format("%+.1f MiB", over.max), Format("<= floor + %.0f MiB", allowance),

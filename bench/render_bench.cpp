@@ -1,7 +1,7 @@
 // Every pattern rendered on the real pattern canvas at the screen's size, on a plain window and on a
 // layered, colour-keyed one like the overlay, against the floor of one whole-canvas clear and
-// present plus the size queries that the render must make, each at the cost of one query measured
-// in the same repetition.
+// present plus the size queries that the render must make, made and timed as one run in the same
+// repetition.
 #include <windows.h>
 
 #include <array>
@@ -98,23 +98,56 @@ private:
     std::atomic<int> steps_{0};
 };
 
-// How many screen-size queries the renderer must make for a mode: the count once per loop, then
-// one per line or per column of dots.
-int RequiredQueries(ScanMode mode, int width, int height)
-{
-    const ScanPattern& pattern = PatternOf(mode);
-    const int s = pattern.spacing;
-    switch (pattern.layout) {
-        case ScanLayout::Rows: return 1 + height / s;
-        case ScanLayout::Columns: return 1 + width / s;
-        case ScanLayout::Grid: return 2 + height / s + width / s;
-        case ScanLayout::Dots: return 1 + width / s;
+// A surface that draws nothing: the renderer on it makes only its size queries.
+class NoSurface final : public PatternSurface {
+public:
+    NoSurface(int width, int height) : width_(width), height_(height) {}
+    void SetPenStyle(PenStyle) override {}
+    void SetPenWidth(int) override {}
+    void ClearRect(int, int, int, int) override {}
+    void DrawLine(int, int, int, int) override {}
+    void DrawPoint(int, int, Colour) override {}
+    void FinishDrawing() override {}
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+
+private:
+    int width_;
+    int height_;
+};
+
+// The real screen size, counted.
+class CountedScreen final : public ScreenMetrics {
+public:
+    int ScreenWidth() const override
+    {
+        ++count;
+        return GetSystemMetrics(SM_CXSCREEN);
     }
-    return 0;
+    int ScreenHeight() const override
+    {
+        ++count;
+        return GetSystemMetrics(SM_CYSCREEN);
+    }
+    mutable int count = 0;
+};
+
+// The render's own size queries, made by the renderer itself in its order on a surface that draws
+// nothing, timed as one run: after an idle moment Wine answers the first thousand or so queries
+// faster than the ones after, so short batches would price a long render's queries too low.
+double RequiredQueriesSeconds(ScanMode mode, int width, int height, int& count)
+{
+    NoSurface nothing(width, height);
+    CountedScreen screen;
+    const double start = Now();
+    RenderScanPattern(mode, nothing, screen);
+    const double seconds = Now() - start;
+    count = screen.count;
+    return seconds;
 }
 
-// The cost of one GetSystemMetrics size query, median of a short batch.
-double QuerySeconds()
+// The cost of one query in a short batch after an idle moment, median of a few: for the note.
+double BatchQuerySeconds()
 {
     std::vector<double> each;
     for (int batch = 0; batch < 5; ++batch) {
@@ -198,19 +231,23 @@ void RenderAll(HWND window, bool keyed, const std::string& size, int width, int 
         const auto mode = static_cast<ScanMode>(index);
         if (keyed && !SafeOnKeyedWindow(mode)) continue;
         const bool dots = mode == ScanMode::CrtDots;
-        const int queries = RequiredQueries(mode, width, height);
         Paired runs;
         std::vector<double> presents;
         std::vector<double> shown;
         std::vector<double> queryShare;
+        std::vector<double> queryEach;
+        std::vector<double> batchEach;
+        int queries = 0;
         RenderScanPattern(mode, canvas, screen);  // warm-up
         Settle();
         for (int rep = 0; rep < reps; ++rep) {
-            const double query = QuerySeconds();
+            batchEach.push_back(BatchQuerySeconds());
             double start = Now();
             canvas.ClearRect(0, 0, width, height);
             canvas.FinishDrawing();
             const double clear = Now() - start;
+            Settle();
+            const double querying = RequiredQueriesSeconds(mode, width, height, queries);
             Settle();
             ProgressWatcher watcher(width, 2);
             if (dots) watcher.Start();
@@ -221,13 +258,16 @@ void RenderAll(HWND window, bool keyed, const std::string& size, int width, int 
             presents.push_back(static_cast<double>(canvas.PresentCount() - before));
             Settle();
             if (dots) shown.push_back(watcher.Stop());
-            const double floor = clear + queries * query;
+            const double floor = clear + querying;
             runs.Add(value * 1000, floor * 1000);
-            queryShare.push_back(100 * queries * query / floor);
+            queryShare.push_back(100 * querying / floor);
+            queryEach.push_back(querying / queries * 1e6);
             Settle();
         }
         std::string note = "presents " + Format("%.0f", SpreadOf(presents).median) + ", " + std::to_string(queries) +
-                           " size queries (" + Format("%.0f", SpreadOf(queryShare).median) + " % of the floor)";
+                           " size queries in one run (" + Format("%.0f", SpreadOf(queryShare).median) +
+                           " % of the floor, " + Format("%.0f", SpreadOf(queryEach).median) + " µs each; " +
+                           Format("%.0f", SpreadOf(batchEach).median * 1e6) + " µs in short batches)";
         if (dots) {
             note += "; the display showed " + Format("%.0f", SpreadOf(shown).min) + "-" +
                     Format("%.0f", SpreadOf(shown).max) + " steps of the build-up";

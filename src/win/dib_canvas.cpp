@@ -1,33 +1,64 @@
 #include "win/dib_canvas.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace vornelle::win {
 namespace {
 
-constexpr std::size_t StripPixels = 64 * 1024;
+// The image's header for the window copy: one bit a pixel, colour 0 the key colour, colour 1 black.
+struct TwoColourInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+};
 
-// DIB pixels are 0x00RRGGBB; colours are 0x00BBGGRR.
-constexpr std::uint32_t ToPixel(Colour colour)
+constexpr RGBQUAD ToQuad(Colour colour)
 {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    return RGBQUAD{static_cast<BYTE>((colour >> 16) & 0xFF), static_cast<BYTE>((colour >> 8) & 0xFF),
+                   static_cast<BYTE>(colour & 0xFF), 0};
 }
 
-// The eight pixels of each image byte, for the copy to the window.
-const std::array<std::array<std::uint32_t, 8>, 256>& PixelsOfByte()
+constexpr std::uint8_t BitOf(int x)
 {
-    static const auto table = [] {
-        std::array<std::array<std::uint32_t, 8>, 256> t{};
-        for (std::size_t byte = 0; byte < 256; ++byte)
-            for (std::size_t bit = 0; bit < 8; ++bit)
-                t[byte][bit] = (byte >> bit) & 1 ? ToPixel(Black) : ToPixel(ColorKey);
-        return t;
-    }();
-    return table;
+    return static_cast<std::uint8_t>(0x80u >> (x & 7));
+}
+
+// The bits of pixels x0 to x1 - 1 that lie in the byte of x0 (x1 may lie beyond it).
+constexpr std::uint8_t BitsFrom(int x0, int x1)
+{
+    const int first = x0 & 7;
+    const int last = std::min(x1 - (x0 & ~7), 8);
+    return static_cast<std::uint8_t>((0xFFu >> first) & ~(0xFFu >> last));
+}
+
+bool Empty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+long long AreaOf(const RECT& r)
+{
+    return static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+}
+
+RECT Joined(const RECT& a, const RECT& b)
+{
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+long long GrowthOf(const RECT& part, const RECT& area)
+{
+    return AreaOf(Joined(part, area)) - AreaOf(part);
+}
+
+// Pixels that nobody drew which a rectangle round both would add.
+long long WasteOf(const RECT& part, const RECT& area)
+{
+    return AreaOf(Joined(part, area)) - AreaOf(part) - AreaOf(area);
 }
 
 RECT Normalised(int x1, int y1, int x2, int y2)
@@ -53,15 +84,14 @@ bool DibCanvas::Create(HWND window, int width, int height)
 {
     ReleaseWindowDc();
     window_ = window;
-    unshown_.reset();
+    unshownCount_ = 0;
     pointColumn_ = -1;
     colours_.clear();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    stride_ = (width_ + 7) / 8;
+    stride_ = (width_ + 31) / 32 * 4;
     try {
         image_.assign(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0);
-        strip_.assign(StripPixels, 0);
     } catch (const std::bad_alloc&) {
         image_.clear();
         width_ = height_ = stride_ = 0;
@@ -70,6 +100,7 @@ bool DibCanvas::Create(HWND window, int width, int height)
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     presentDelayTicks_ = static_cast<LONGLONG>(static_cast<double>(frequency.QuadPart) * PresentDelaySeconds);
+    wasteAllowed_ = static_cast<long long>(width_) * height_ / 8;
     return true;
 }
 
@@ -86,31 +117,30 @@ void DibCanvas::SetPenWidth(int width)
 void DibCanvas::ClearRect(int left, int top, int width, int height)
 {
     if (width <= 0 || height <= 0) return;
-    const int x0 = std::max(left, 0);
-    const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(left) + width, width_));
-    const int y0 = std::max(top, 0);
-    const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(top) + height, height_));
-    if (x0 >= x1 || y0 >= y1) return;
-    for (int y = y0; y < y1; ++y)
-        FillSpan(y, x0, x1, false);
-    MarkUnshown(RECT{x0, y0, x1, y1});
+    const auto right = static_cast<int>(std::min<long long>(static_cast<long long>(left) + width, width_));
+    const auto bottom = static_cast<int>(std::min<long long>(static_cast<long long>(top) + height, height_));
+    const RECT area = Clipped(RECT{left, top, right, bottom});
+    if (Empty(area)) return;
+    FillRect(area, false);
+    MarkUnshown(area);
     PresentIfDue();
 }
 
 void DibCanvas::DrawLine(int x1, int y1, int x2, int y2)
 {
     if ((x1 == x2 && y1 == y2) || image_.empty()) return;
-    if (x1 == x2 || y1 == y2) {
+    if (x1 != x2 && y1 != y2) {
+        DrawSlantedLine(x1, y1, x2, y2);
+    } else if (penStyle_ == PenStyle::Solid) {
         DrawStraightLine(x1, y1, x2, y2);
     } else {
-        DrawSlantedLine(x1, y1, x2, y2);
+        DrawDottedLine(x1, y1, x2, y2);
     }
     RECT area = Normalised(x1, y1, x2, y2);
     area.right += PenThickness();
     area.bottom += PenThickness();
-    const RECT image{0, 0, width_, height_};
-    RECT drawn{};
-    if (IntersectRect(&drawn, &image, &area)) MarkUnshown(drawn);
+    const RECT drawn = Clipped(area);
+    if (!Empty(drawn)) MarkUnshown(drawn);
     PresentIfDue();
 }
 
@@ -119,11 +149,10 @@ void DibCanvas::DrawPoint(int x, int y, Colour colour)
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     colour &= 0xFFFFFF;
     std::uint8_t& byte = Row(y)[x >> 3];
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << (x & 7));
     if (colour == ColorKey) {
-        byte = static_cast<std::uint8_t>(byte & ~bit);
+        byte = static_cast<std::uint8_t>(byte & ~BitOf(x));
     } else {
-        byte |= bit;
+        byte |= BitOf(x);
     }
     // The catalogue draws black only; other colours are kept exactly, off the image.
     if (colour == ColorKey || colour == Black) {
@@ -135,8 +164,10 @@ void DibCanvas::DrawPoint(int x, int y, Colour colour)
     if (x != pointColumn_) {
         pointColumn_ = x;
         PresentIfDue();
+        MarkUnshown(RECT{x, y, x + 1, y + 1});
+        return;
     }
-    MarkUnshown(RECT{x, y, x + 1, y + 1});
+    MarkNextPointUnshown(x, y);
 }
 
 void DibCanvas::FinishDrawing()
@@ -153,81 +184,117 @@ void DibCanvas::SetOccluder(std::optional<RECT> occluder)
     occluder_ = occluder;
 }
 
+RECT DibCanvas::Clipped(const RECT& area) const
+{
+    const RECT image{0, 0, width_, height_};
+    RECT inside{};
+    IntersectRect(&inside, &image, &area);
+    return inside;
+}
+
 // A pixel drawn over loses the colour it was given.
-void DibCanvas::ForgetColours(int y, int x0, int x1)
+void DibCanvas::ForgetColours(const RECT& area)
 {
     if (colours_.empty()) return;
-    for (int x = x0; x < x1; ++x)
-        colours_.erase(IndexOf(x, y));
+    if (AreaOf(area) > static_cast<long long>(colours_.size())) {
+        std::erase_if(colours_, [&](const auto& entry) {
+            const auto x = static_cast<LONG>(entry.first % static_cast<std::size_t>(width_));
+            const auto y = static_cast<LONG>(entry.first / static_cast<std::size_t>(width_));
+            return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+        });
+        return;
+    }
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            colours_.erase(IndexOf(x, y));
 }
 
 void DibCanvas::MarkUnshown(const RECT& area)
 {
-    if (!unshown_) {
-        unshown_ = area;
+    if (unshownCount_ == 0) {
+        unshown_[0] = area;
+        unshownCount_ = 1;
         unshownSince_ = Ticks();
         return;
     }
-    RECT& u = *unshown_;
-    u.left = std::min(u.left, area.left);
-    u.top = std::min(u.top, area.top);
-    u.right = std::max(u.right, area.right);
-    u.bottom = std::max(u.bottom, area.bottom);
+    // Most areas lie next to the one drawn before, whose part is kept last.
+    RECT& latest = unshown_[unshownCount_ - 1];
+    if (WasteOf(latest, area) <= wasteAllowed_) {
+        latest = Joined(latest, area);
+        return;
+    }
+    if (unshownCount_ < unshown_.size()) {
+        unshown_[unshownCount_++] = area;
+        return;
+    }
+    // Every part is taken: the area joins the one it enlarges least, which becomes the latest.
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < unshownCount_; ++i)
+        if (GrowthOf(unshown_[i], area) < GrowthOf(unshown_[nearest], area)) nearest = i;
+    unshown_[nearest] = Joined(unshown_[nearest], area);
+    std::swap(unshown_[nearest], latest);
+}
+
+// A column's earlier points lie in the latest part, which the next point only lengthens: the
+// matrix has millions of them.
+void DibCanvas::MarkNextPointUnshown(int x, int y)
+{
+    if (unshownCount_ > 0) {
+        RECT& latest = unshown_[unshownCount_ - 1];
+        if (latest.left <= x && x < latest.right) {
+            latest.top = std::min<LONG>(latest.top, y);
+            latest.bottom = std::max<LONG>(latest.bottom, y + 1);
+            return;
+        }
+    }
+    MarkUnshown(RECT{x, y, x + 1, y + 1});
 }
 
 void DibCanvas::PresentIfDue()
 {
-    if (unshown_ && Ticks() - unshownSince_ >= presentDelayTicks_) PresentUnshown();
+    if (unshownCount_ > 0 && Ticks() - unshownSince_ >= presentDelayTicks_) PresentUnshown();
 }
 
 void DibCanvas::PresentUnshown()
 {
-    if (!unshown_) return;
-    const RECT area = *unshown_;
-    unshown_.reset();
+    if (unshownCount_ == 0) return;
+    const std::size_t count = std::exchange(unshownCount_, 0);
     if (!window_) return;
     HDC dc = WindowDcForPresent();
     if (!dc) return;
-    CopyOut(dc, area);
+    for (std::size_t i = 0; i < count; ++i)
+        CopyOut(dc, unshown_[i]);
     ++presents_;
 }
 
-// Converts the area into the strip a band at a time; a narrow area goes in one piece.
+// The rows of the area go to the DC straight from the image; a pixel of another colour follows.
 void DibCanvas::CopyOut(HDC dc, const RECT& area) const
 {
     const int width = area.right - area.left;
-    if (width <= 0 || area.bottom <= area.top) return;
-    if (strip_.size() < static_cast<std::size_t>(width)) strip_.resize(static_cast<std::size_t>(width));
-    const int bandRows = std::max(1, static_cast<int>(strip_.size() / static_cast<std::size_t>(width)));
-    const auto& pixelsOf = PixelsOfByte();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    for (int top = area.top; top < area.bottom; top += bandRows) {
-        const int rows = std::min(bandRows, static_cast<int>(area.bottom) - top);
-        std::uint32_t* out = strip_.data();
-        for (int y = top; y < top + rows; ++y) {
-            const std::uint8_t* in = Row(y);
-            int x = area.left;
-            for (; x < area.right && (x & 7); ++x)
-                *out++ = pixelsOf[in[x >> 3]][x & 7];
-            for (; x + 8 <= area.right; x += 8, out += 8)
-                std::memcpy(out, pixelsOf[in[x >> 3]].data(), 32);
-            for (; x < area.right; ++x)
-                *out++ = pixelsOf[in[x >> 3]][x & 7];
-        }
-        for (const auto& [index, colour] : colours_) {
-            const int x = static_cast<int>(index % static_cast<std::size_t>(width_));
-            const int y = static_cast<int>(index / static_cast<std::size_t>(width_));
-            if (x >= area.left && x < area.right && y >= top && y < top + rows)
-                strip_[static_cast<std::size_t>(y - top) * width + (x - area.left)] = ToPixel(colour);
-        }
-        info.bmiHeader.biHeight = -rows;
-        SetDIBitsToDevice(dc, area.left, top, static_cast<DWORD>(width), static_cast<DWORD>(rows), 0, 0, 0,
-                          static_cast<UINT>(rows), strip_.data(), &info, DIB_RGB_COLORS);
+    const int rows = area.bottom - area.top;
+    if (width <= 0 || rows <= 0) return;
+    TwoColourInfo info{};
+    info.header.biSize = sizeof(info.header);
+    info.header.biWidth = width_;
+    info.header.biHeight = -rows;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = 2;
+    info.colours[0] = ToQuad(ColorKey);
+    info.colours[1] = ToQuad(Black);
+    SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(width), static_cast<DWORD>(rows), area.left, 0, 0,
+                      static_cast<UINT>(rows), Row(area.top), reinterpret_cast<const BITMAPINFO*>(&info),
+                      DIB_RGB_COLORS);
+    CopyColoursOut(dc, area);
+}
+
+void DibCanvas::CopyColoursOut(HDC dc, const RECT& area) const
+{
+    for (const auto& [index, colour] : colours_) {
+        const auto x = static_cast<int>(index % static_cast<std::size_t>(width_));
+        const auto y = static_cast<int>(index / static_cast<std::size_t>(width_));
+        if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) SetPixelV(dc, x, y, colour);
     }
 }
 
@@ -252,50 +319,71 @@ void DibCanvas::ReleaseWindowDc()
 
 void DibCanvas::PaintTo(HDC dc, const RECT& area) const
 {
-    RECT image{0, 0, width_, height_};
-    RECT visible{};
-    if (!IntersectRect(&visible, &image, &area)) return;
-    CopyOut(dc, visible);
+    const RECT visible = Clipped(area);
+    if (!Empty(visible)) CopyOut(dc, visible);
 }
 
 Colour DibCanvas::PixelAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return ColorKey;
-    if (!((Row(y)[x >> 3] >> (x & 7)) & 1)) return ColorKey;
+    if (!(Row(y)[x >> 3] & BitOf(x))) return ColorKey;
     const auto coloured = colours_.find(IndexOf(x, y));
     return coloured == colours_.end() ? Black : coloured->second;
 }
 
+// The area lies inside the image.
+void DibCanvas::FillRect(const RECT& area, bool dark)
+{
+    ForgetColours(area);
+    // At most two bytes a row: a column line, walked down the image a byte at a time.
+    if ((area.right - 1) / 8 - area.left / 8 < 2) {
+        FillNarrowColumns(area, dark);
+        return;
+    }
+    for (int y = area.top; y < area.bottom; ++y)
+        FillSpan(y, area.left, area.right, dark);
+}
+
+void DibCanvas::FillNarrowColumns(const RECT& area, bool dark)
+{
+    for (int x = area.left; x < area.right; x = (x & ~7) + 8) {
+        const std::uint8_t bits = BitsFrom(x, area.right);
+        std::uint8_t* byte = Row(area.top) + (x >> 3);
+        if (dark) {
+            for (int y = area.top; y < area.bottom; ++y, byte += stride_)
+                *byte |= bits;
+        } else {
+            for (int y = area.top; y < area.bottom; ++y, byte += stride_)
+                *byte = static_cast<std::uint8_t>(*byte & ~bits);
+        }
+    }
+}
+
+// Pixels x0 to x1 - 1 of row y, inside the image.
 void DibCanvas::FillSpan(int y, int x0, int x1, bool dark)
 {
-    if (y < 0 || y >= height_) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width_);
-    if (x0 >= x1) return;
-    ForgetColours(y, x0, x1);
     std::uint8_t* row = Row(y);
-    auto set = [&](int x) {
-        const std::uint8_t bit = static_cast<std::uint8_t>(1u << (x & 7));
+    auto fill = [&](int x, std::uint8_t bits) {
         row[x >> 3] =
-            dark ? static_cast<std::uint8_t>(row[x >> 3] | bit) : static_cast<std::uint8_t>(row[x >> 3] & ~bit);
+            dark ? static_cast<std::uint8_t>(row[x >> 3] | bits) : static_cast<std::uint8_t>(row[x >> 3] & ~bits);
     };
-    int x = x0;
-    for (; x < x1 && (x & 7); ++x)
-        set(x);
-    const int whole = (x1 - x) / 8;
-    if (whole > 0) {
-        std::memset(row + (x >> 3), dark ? 0xFF : 0x00, static_cast<std::size_t>(whole));
-        x += whole * 8;
+    if (x0 & 7) {
+        fill(x0, BitsFrom(x0, x1));
+        x0 = (x0 & ~7) + 8;
     }
-    for (; x < x1; ++x)
-        set(x);
+    const int whole = (x1 - x0) / 8;
+    if (whole > 0) {
+        std::memset(row + (x0 >> 3), dark ? 0xFF : 0x00, static_cast<std::size_t>(whole));
+        x0 += whole * 8;
+    }
+    if (x0 < x1) fill(x0, BitsFrom(x0, x1));
 }
 
 void DibCanvas::SetDark(int x, int y)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    ForgetColours(y, x, x + 1);
-    Row(y)[x >> 3] |= static_cast<std::uint8_t>(1u << (x & 7));
+    if (!colours_.empty()) colours_.erase(IndexOf(x, y));
+    Row(y)[x >> 3] |= BitOf(x);
 }
 
 bool DibCanvas::DotVisible(int index) const
@@ -307,30 +395,28 @@ bool DibCanvas::DotVisible(int index) const
 void DibCanvas::DrawStraightLine(int x1, int y1, int x2, int y2)
 {
     const int thickness = PenThickness();
+    const RECT covered = y1 == y2 ? RECT{x1 < x2 ? x1 : x2 + 1, y1, x1 < x2 ? x2 : x1 + 1, y1 + thickness}
+                                  : RECT{x1, y1 < y2 ? y1 : y2 + 1, x1 + thickness, y1 < y2 ? y2 : y1 + 1};
+    const RECT inside = Clipped(covered);
+    if (!Empty(inside)) FillRect(inside, true);
+}
+
+void DibCanvas::DrawDottedLine(int x1, int y1, int x2, int y2)
+{
+    const int thickness = PenThickness();
     if (y1 == y2) {
         const int from = x1 < x2 ? x1 : x2 + 1;
         const int to = x1 < x2 ? x2 : x1 + 1;
-        for (int row = y1; row < y1 + thickness; ++row) {
-            if (penStyle_ == PenStyle::Solid) {
-                FillSpan(row, from, to, true);
-                continue;
-            }
+        for (int row = y1; row < y1 + thickness; ++row)
             for (int x = from; x < to; ++x)
                 if (DotVisible(std::abs(x - x1))) SetDark(x, row);
-        }
         return;
     }
-    const int from = std::max(y1 < y2 ? y1 : y2 + 1, 0);
-    const int to = std::min(y1 < y2 ? y2 : y1 + 1, height_);
-    for (int column = x1; column < x1 + thickness; ++column) {
-        if (column < 0 || column >= width_) continue;
-        const std::uint8_t bit = static_cast<std::uint8_t>(1u << (column & 7));
-        for (int y = from; y < to; ++y) {
-            if (!DotVisible(std::abs(y - y1))) continue;
-            ForgetColours(y, column, column + 1);
-            Row(y)[column >> 3] |= bit;
-        }
-    }
+    const int from = y1 < y2 ? y1 : y2 + 1;
+    const int to = y1 < y2 ? y2 : y1 + 1;
+    for (int column = x1; column < x1 + thickness; ++column)
+        for (int y = from; y < to; ++y)
+            if (DotVisible(std::abs(y - y1))) SetDark(column, y);
 }
 
 void DibCanvas::DrawSlantedLine(int x1, int y1, int x2, int y2)

@@ -2,11 +2,13 @@
 // the pattern is dark (the patterns use the key colour and black only; a point of any other colour
 // keeps its colour in a small side table). Every primitive lands in the image at once; what has
 // been drawn but not yet shown goes to the window every few milliseconds while drawing goes on,
-// and the rest when the drawing finishes. Repaints copy from the image.
+// and the rest when the drawing finishes. Repaints copy from the image, which is laid out as a
+// two-colour device-independent bitmap so that the copy needs no conversion of ours.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -58,36 +60,44 @@ private:
     std::uint8_t* Row(int y) { return image_.data() + static_cast<std::ptrdiff_t>(y) * stride_; }
     const std::uint8_t* Row(int y) const { return image_.data() + static_cast<std::ptrdiff_t>(y) * stride_; }
     std::size_t IndexOf(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+    RECT Clipped(const RECT& area) const;
     void CopyOut(HDC dc, const RECT& area) const;
-    void ForgetColours(int y, int x0, int x1);
+    void CopyColoursOut(HDC dc, const RECT& area) const;
+    void ForgetColours(const RECT& area);
     void MarkUnshown(const RECT& area);
+    void MarkNextPointUnshown(int x, int y);
     void PresentIfDue();
     void PresentUnshown();
     HDC WindowDcForPresent();
     void ReleaseWindowDc();
+    void FillRect(const RECT& area, bool dark);
     void FillSpan(int y, int x0, int x1, bool dark);
+    void FillNarrowColumns(const RECT& area, bool dark);
     void SetDark(int x, int y);
     void DrawStraightLine(int x1, int y1, int x2, int y2);
+    void DrawDottedLine(int x1, int y1, int x2, int y2);
     void DrawSlantedLine(int x1, int y1, int x2, int y2);
     bool DotVisible(int index) const;
     int PenThickness() const { return penWidth_ > 1 ? penWidth_ : 1; }
 
     HWND window_ = nullptr;
-    // Bit x % 8 of byte x / 8 of a row is pixel x: 0 the key colour, 1 dark.
+    // Rows top-down, each padded to four bytes; pixel x is bit 7 - x % 8 of byte x / 8 (the
+    // leftmost pixel in the top bit): 0 the key colour, 1 dark.
     std::vector<std::uint8_t> image_;
     int stride_ = 0;
     int width_ = 0;
     int height_ = 0;
     // Dark pixels drawn in a colour other than black, by pixel index.
     std::unordered_map<std::size_t, Colour> colours_;
-    // Wine converts a palette image to the window far slower than it copies a 32-bit one, so
-    // presents go through a small 32-bit strip converted here.
-    mutable std::vector<std::uint32_t> strip_;
     PenStyle penStyle_ = PenStyle::Solid;
     int penWidth_ = 1;
     std::optional<RECT> occluder_;
-    // The part of the image the window has not been given yet, and since when it has waited.
-    std::optional<RECT> unshown_;
+    // The parts of the image the window has not been given yet, and since when they have waited.
+    // Two, so that rows followed by columns (a grid) do not make one rectangle of the whole image:
+    // an area joins a part unless that would add more undrawn pixels than allowed.
+    std::array<RECT, 2> unshown_{};
+    std::size_t unshownCount_ = 0;
+    long long wasteAllowed_ = 0;
     LONGLONG unshownSince_ = 0;
     LONGLONG presentDelayTicks_ = 0;
     int pointColumn_ = -1;

@@ -2,6 +2,7 @@
 
 #include "win/dib_canvas.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -73,7 +74,7 @@ TEST(DibCanvas, PointsKeepTheirColourUntilDrawnOver)
     TestWindow window(16, 16);
     DibCanvas canvas;
     ASSERT_TRUE(canvas.Create(window.Handle(), 16, 16));
-    EXPECT_EQ(canvas.ImageBytes(), 2u * 16u);  // one bit a pixel
+    EXPECT_EQ(canvas.ImageBytes(), 4u * 16u);  // one bit a pixel, each row padded to four bytes
     canvas.DrawPoint(1, 3, 0x010000);
     canvas.DrawPoint(2, 3, 0x00FE00);  // next to the key colour, still not see-through
     canvas.DrawPoint(3, 3, Black);
@@ -99,16 +100,45 @@ TEST(DibCanvas, PointsKeepTheirColourUntilDrawnOver)
     EXPECT_EQ(window.WindowPixel(2, 3), RGB(0, 255, 0));
 }
 
-// The screen size of the test: the window's client area.
+double Seconds()
+{
+    LARGE_INTEGER frequency{};
+    LARGE_INTEGER now{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void BusyWait(double seconds)
+{
+    const double until = Seconds() + seconds;
+    while (Seconds() < until) {
+    }
+}
+
+// The screen size of the test: the window's client area. A query may take a while, as a system
+// call does, so that the canvas presents while the render goes on too.
 class FixedScreen final : public ScreenMetrics {
 public:
-    FixedScreen(int width, int height) : width_(width), height_(height) {}
-    int ScreenWidth() const override { return width_; }
-    int ScreenHeight() const override { return height_; }
+    FixedScreen(int width, int height, double querySeconds = 0)
+        : width_(width), height_(height), querySeconds_(querySeconds)
+    {
+    }
+    int ScreenWidth() const override
+    {
+        BusyWait(querySeconds_);
+        return width_;
+    }
+    int ScreenHeight() const override
+    {
+        BusyWait(querySeconds_);
+        return height_;
+    }
 
 private:
     int width_;
     int height_;
+    double querySeconds_;
 };
 
 // Every pixel that the window holds against the canvas's image: the count that differ.
@@ -147,18 +177,63 @@ TEST(DibCanvas, EveryPatternIsOnTheWindowWhenTheRenderReturns)
     TestWindow window(96, 64);
     DibCanvas canvas;
     ASSERT_TRUE(canvas.Create(window.Handle(), 96, 64));
-    const FixedScreen screen(96, 64);
-    for (int index = 0; index < ScanModeCount; ++index) {
-        RenderScanPattern(static_cast<ScanMode>(index), canvas, screen);
-        // Nothing is left for a message to show later.
-        MSG waiting{};
-        EXPECT_FALSE(PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE)) << index;
-        EXPECT_EQ(PixelsNotShown(window, canvas), 0) << "mode " << index;
+    // At once, then with presents during the render: a grid's rows and columns wait apart.
+    for (const double querySeconds : {0.0, 0.0002}) {
+        const FixedScreen screen(96, 64, querySeconds);
+        for (int index = 0; index < ScanModeCount; ++index) {
+            RenderScanPattern(static_cast<ScanMode>(index), canvas, screen);
+            // Nothing is left for a message to show later.
+            MSG waiting{};
+            EXPECT_FALSE(PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE)) << index;
+            EXPECT_EQ(PixelsNotShown(window, canvas), 0) << "mode " << index << ", query " << querySeconds;
+        }
     }
     // The display shows what the window was given: the dot matrix of the last render.
     EXPECT_EQ(window.ScreenPixel(2, 2), RGB(0, 0, 0));
     EXPECT_EQ(window.ScreenPixel(3, 2), RGB(0, 255, 0));
     EXPECT_EQ(window.ScreenPixel(94, 62), RGB(0, 0, 0));
+}
+
+// Pixels on both sides of byte borders and of the row padding, in the image and on the window: a
+// two-pixel column across bytes 0 and 1, the last column, a row with part bytes at both ends, a
+// row clipped at the right edge, a clear across bytes 1 and 2, single points.
+TEST(DibCanvas, KeepsAndShowsPixelsExactlyAtByteBorders)
+{
+    constexpr std::array<const char*, 5> picture{
+        ".......##...........................#", ".....##########..#################..#",
+        ".......##.......#...................#", ".......##...............#############",
+        "#......##......................##...#",
+    };
+    constexpr int width = 37;
+    constexpr int height = 5;
+    TestWindow window(width, height);
+    DibCanvas canvas;
+    ASSERT_TRUE(canvas.Create(window.Handle(), width, height));
+    canvas.ClearRect(0, 0, width, height);
+    canvas.FinishDrawing();
+
+    canvas.SetPenWidth(2);
+    canvas.DrawLine(7, 0, 7, height);
+    canvas.SetPenWidth(0);
+    canvas.DrawLine(36, 0, 36, height);
+    canvas.DrawLine(5, 1, 34, 1);
+    canvas.DrawLine(24, 3, 100, 3);
+    canvas.ClearRect(15, 0, 2, height);
+    constexpr POINT points[] = {{31, 4}, {32, 4}, {0, 4}, {16, 2}};
+    for (const POINT& point : points)
+        canvas.DrawPoint(point.x, point.y, Black);
+    canvas.FinishDrawing();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(canvas.PixelAt(x, y), picture[y][x] == '#' ? Black : ColorKey) << x << ", " << y;
+    EXPECT_EQ(PixelsNotShown(window, canvas), 0);
+
+    // A lone column inside a byte reaches the window without disturbing its neighbours.
+    canvas.DrawLine(13, 0, 13, height);
+    canvas.FinishDrawing();
+    EXPECT_EQ(canvas.PixelAt(13, 2), Black);
+    EXPECT_EQ(canvas.PixelAt(12, 2), ColorKey);
+    EXPECT_EQ(PixelsNotShown(window, canvas), 0);
 }
 
 // One row of the client area as the display shows it, 0x00RRGGBB.
@@ -201,9 +276,7 @@ public:
     int ScreenHeight() const override
     {
         ++column_;
-        const double until = Seconds() + 0.001;
-        while (Seconds() < until) {
-        }
+        BusyWait(0.001);
         if (column_ == watchColumn_) Watch();
         return height_;
     }
@@ -212,14 +285,6 @@ public:
     mutable int seenUpTo = -1;
 
 private:
-    static double Seconds()
-    {
-        LARGE_INTEGER frequency{};
-        LARGE_INTEGER now{};
-        QueryPerformanceFrequency(&frequency);
-        QueryPerformanceCounter(&now);
-        return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-    }
     void Watch() const
     {
         // Columns drawn more than a few milliseconds ago have been handed to the window; the
