@@ -273,16 +273,9 @@ void DibCanvas::CopyOut(HDC dc, const RECT& area) const
     const int width = area.right - area.left;
     const int rows = area.bottom - area.top;
     if (width <= 0 || rows <= 0) return;
-    TwoColourInfo info{};
-    info.header.biSize = sizeof(info.header);
-    info.header.biWidth = width_;
-    info.header.biHeight = -rows;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = 2;
-    info.colours[0] = ToQuad(ColorKey);
-    info.colours[1] = ToQuad(Black);
+    // Top-down rows of the whole image's width, two colours: the key colour and black.
+    const TwoColourInfo info{{sizeof(BITMAPINFOHEADER), width_, -rows, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
+                             {ToQuad(ColorKey), ToQuad(Black)}};
     SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(width), static_cast<DWORD>(rows), area.left, 0, 0,
                       static_cast<UINT>(rows), Row(area.top), reinterpret_cast<const BITMAPINFO*>(&info),
                       DIB_RGB_COLORS);
