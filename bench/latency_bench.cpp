@@ -26,10 +26,6 @@
 namespace vornelle::bench {
 namespace {
 
-constexpr wchar_t OverlayClass[] = L"VornelleOverlay";
-constexpr wchar_t FloorClass[] = L"VornelleBenchFloor";
-constexpr wchar_t ConsoleClass[] = L"VornelleConsole";
-constexpr wchar_t MessageBoxClass[] = L"#32770";
 constexpr double Timeout = 15.0;
 // A column present with its shape can keep the screen still for 0.7 s; a move's for 0.3 s.
 double stableFor = 1.5;

@@ -22,11 +22,6 @@
 namespace vornelle::bench {
 namespace {
 
-constexpr wchar_t OverlayClass[] = L"VornelleOverlay";
-constexpr wchar_t ConsoleClass[] = L"VornelleConsole";
-constexpr wchar_t FloorClass[] = L"VornelleBenchFloor";
-constexpr wchar_t MessageBoxClass[] = L"#32770";
-
 // Wine answers GetProcessTimes for another process with zeros, so CPU time comes from the Linux
 // side of the Wine process, which the Z: drive shows.
 std::string ReadWholeFile(const std::wstring& path)

@@ -42,4 +42,10 @@ private:
 HWND FindWindowOf(DWORD processId, const wchar_t* className);
 HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds);
 
+// The window classes the benchmarks wait for in another process.
+inline constexpr wchar_t OverlayClass[] = L"VornelleOverlay";
+inline constexpr wchar_t ConsoleClass[] = L"VornelleConsole";
+inline constexpr wchar_t FloorClass[] = L"VornelleBenchFloor";
+inline constexpr wchar_t MessageBoxClass[] = L"#32770";
+
 }  // namespace vornelle::bench
