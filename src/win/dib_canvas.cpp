@@ -34,6 +34,11 @@ constexpr std::uint8_t BitsFrom(int x0, int x1)
     return static_cast<std::uint8_t>((0xFFu >> first) & ~(0xFFu >> last));
 }
 
+bool Contains(const RECT& r, POINT p)
+{
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 bool Empty(const RECT& r)
 {
     return r.right <= r.left || r.bottom <= r.top;
@@ -197,11 +202,7 @@ void DibCanvas::ForgetColours(const RECT& area)
 {
     if (colours_.empty()) return;
     if (AreaOf(area) > static_cast<long long>(colours_.size())) {
-        std::erase_if(colours_, [&](const auto& entry) {
-            const auto x = static_cast<LONG>(entry.first % static_cast<std::size_t>(width_));
-            const auto y = static_cast<LONG>(entry.first / static_cast<std::size_t>(width_));
-            return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
-        });
+        std::erase_if(colours_, [&](const auto& entry) { return Contains(area, PointOf(entry.first)); });
         return;
     }
     for (int y = area.top; y < area.bottom; ++y)
@@ -285,9 +286,8 @@ void DibCanvas::CopyOut(HDC dc, const RECT& area) const
 void DibCanvas::CopyColoursOut(HDC dc, const RECT& area) const
 {
     for (const auto& [index, colour] : colours_) {
-        const auto x = static_cast<int>(index % static_cast<std::size_t>(width_));
-        const auto y = static_cast<int>(index / static_cast<std::size_t>(width_));
-        if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) SetPixelV(dc, x, y, colour);
+        const POINT at = PointOf(index);
+        if (Contains(area, at)) SetPixelV(dc, at.x, at.y, colour);
     }
 }
 

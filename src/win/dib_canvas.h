@@ -60,6 +60,11 @@ private:
     std::uint8_t* Row(int y) { return image_.data() + static_cast<std::ptrdiff_t>(y) * stride_; }
     const std::uint8_t* Row(int y) const { return image_.data() + static_cast<std::ptrdiff_t>(y) * stride_; }
     std::size_t IndexOf(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+    POINT PointOf(std::size_t index) const
+    {
+        const auto width = static_cast<std::size_t>(width_);
+        return POINT{static_cast<LONG>(index % width), static_cast<LONG>(index / width)};
+    }
     RECT Clipped(const RECT& area) const;
     void CopyOut(HDC dc, const RECT& area) const;
     void CopyColoursOut(HDC dc, const RECT& area) const;
