@@ -39,17 +39,21 @@ endif()
 configure_file(${PROJECT_SOURCE_DIR}/src/app/build_config.h.in ${CMAKE_BINARY_DIR}/generated/build_config.h @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/src/app/vornelle.manifest.in ${CMAKE_BINARY_DIR}/generated/vornelle.manifest @ONLY)
 
-file(GLOB VORNELLE_WIN_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/win/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/overlay/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/console/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/capture/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
-list(FILTER VORNELLE_WIN_SOURCES EXCLUDE REGEX "/src/app/main\\.cpp$")
-add_library(vornelle_win STATIC ${VORNELLE_WIN_SOURCES})
-target_include_directories(vornelle_win PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(vornelle_win PUBLIC vornelle_core vornelle_png vornelle_zlib
+# One library a room. Each room compiles against an include tree that holds only the rooms it may use,
+# so an include that points the wrong way does not compile.
+include(${PROJECT_SOURCE_DIR}/cmake/layers.cmake)
+vornelle_room(win core)
+target_link_libraries(vornelle_room_win PUBLIC vornelle_png vornelle_zlib
   comctl32 comdlg32 shell32 ole32 oleaut32 uuid gdi32 user32 kernel32)
+vornelle_room(overlay core win)
+vornelle_room(console core win)
+vornelle_room(capture core win)
+vornelle_room(app core win overlay console capture EXCLUDE main.cpp)
+target_include_directories(vornelle_room_app PUBLIC ${CMAKE_BINARY_DIR}/generated)
+
+# Everything of the program but its entry, for the executable, the window tests and the benchmarks.
+add_library(vornelle_win INTERFACE)
+target_link_libraries(vornelle_win INTERFACE vornelle_room_app)
 
 set(VORNELLE_RC ${PROJECT_SOURCE_DIR}/src/app/vornelle.rc)
 set_source_files_properties(${VORNELLE_RC} PROPERTIES
