@@ -72,29 +72,29 @@ TEST_F(PatternCommands, ConsoleSelectionMarksOnlyTheConsoleAndLeavesSplashAndFla
     EXPECT_EQ(state.patternApplied, 0);
 }
 
-TEST_F(PatternCommands, ConsoleSelectionSetsThePenInEachItemsOwnOrder)
+TEST_F(PatternCommands, ConsoleSelectionDrawsWithItsOwnPenWhicheverSettingComesFirst)
 {
-    // The console's vertical x2 modes, the grids and the veil set the style first.
-    static constexpr std::tuple<ScanMode, bool> cases[] = {
-        {ScanMode::HorizontalInterlacedX1, false},
-        {ScanMode::HorizontalInterlacedX2, false},
-        {ScanMode::HorizontalDoubleX1, false},
-        {ScanMode::HorizontalDoubleX2, false},
-        {ScanMode::VerticalInterlacedX1, false},
-        {ScanMode::VerticalInterlacedX2, true},
-        {ScanMode::VerticalDoubleX1, false},
-        {ScanMode::VerticalDoubleX2, true},
-        {ScanMode::GridX1, true},
-        {ScanMode::GridX2, true},
-        {ScanMode::BrightnessVeil, true},
-        {ScanMode::CrtDots, false},
-    };
-    for (auto [mode, styleFirst] : cases) {
+    // Each console item may set the pen's style or width first; either way both come before the clear, and
+    // the picture is the mode's own even after a mode with another pen (the dot matrix's dotted style, a
+    // two-pixel width).
+    for (int index = 0; index < ScanModeCount; ++index) {
+        const auto mode = static_cast<ScanMode>(index);
         SCOPED_TRACE(std::string(CaptionOf(mode)));
-        canvas.ClearLog();
-        SelectModeFromConsole(context, mode);
-        EXPECT_EQ(canvas.Ops()[0].kind, styleFirst ? OpKind::PenStyle : OpKind::PenWidth);
-        EXPECT_EQ(canvas.Ops()[1].kind, styleFirst ? OpKind::PenWidth : OpKind::PenStyle);
+        for (const ScanMode before : {ScanMode::CrtDots, ScanMode::HorizontalDoubleX2}) {
+            RenderScanPattern(before, canvas, screen);
+            canvas.ClearLog();
+            SelectModeFromConsole(context, mode);
+            ASSERT_GE(canvas.Ops().size(), 3u);
+            EXPECT_NE(canvas.Ops()[0].kind, canvas.Ops()[1].kind);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_TRUE(canvas.Ops()[i].kind == OpKind::PenStyle || canvas.Ops()[i].kind == OpKind::PenWidth);
+            EXPECT_EQ(canvas.Ops()[2].kind, OpKind::Clear);
+            const std::vector<Colour> fromConsole = canvas.Pixels();
+
+            RecordingSurface fresh{64, 48};
+            RenderScanPattern(mode, fresh, screen);
+            EXPECT_EQ(fromConsole, fresh.Pixels());
+        }
     }
 }
 

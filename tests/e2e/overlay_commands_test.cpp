@@ -248,10 +248,11 @@ protected:
         // Esc and the overlay's hotkeys reach nothing while the console is open. Windows refuses to activate a
         // disabled window; Wine activates and focuses it, so there the keys do reach the overlay.
         SetForegroundWindow(Overlay());
-        Pause(100ms);
+        WaitUntil([&] { return GetForegroundWindow() == Overlay(); }, 1s);
         PressKey(VK_ESCAPE);
         PressKey(VK_F1, {VK_CONTROL, VK_SHIFT});
-        Pause(400ms);
+        // Timer ticks come only when no input waits: after these the keys have been handled.
+        ASSERT_TRUE(WaitForOverlayTicks(TimerId::Attach)) << "the locked program stopped handling messages";
         EXPECT_TRUE(Program().Running()) << "Esc ended the locked program";
         EXPECT_TRUE(IsWindow(console) && IsWindowVisible(console));
         EXPECT_FALSE(FindMessageBox(Program().ProcessId()));

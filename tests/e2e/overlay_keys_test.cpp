@@ -6,6 +6,7 @@
 
 #include "build_config.h"
 #include "core/messages.h"
+#include "driver/processes.h"
 #include "driver/environment.h"
 #include "driver/message_boxes.h"
 #include "driver/overlay_fixture.h"
@@ -66,8 +67,10 @@ TEST(OverlayUpdateKey, F2ShowsTheUpdatePromptThenOpensThePageAfterwards)
     const std::wstring address = VORNELLE_UPDATE_URL;
     EXPECT_EQ(WindowText(box), L"更新");
     EXPECT_EQ(MessageBoxText(box), win::Widen(UpdatePromptLead) + address);
-    // While the prompt is open, the page must not be opened yet.
-    Pause(500ms);
+    // While the prompt is open, the page must not be opened yet. A shell asked before the box would have
+    // started the browser by now: it would be running, or done and have written its line.
+    EXPECT_TRUE(ChildProcessesOf(vornelle.Program().ProcessId()).empty())
+        << "the page was opened before the prompt was closed";
     EXPECT_FALSE(std::filesystem::exists(log)) << "the page was opened before the prompt was closed";
 
     ASSERT_TRUE(CloseMessageBox(box));

@@ -168,7 +168,8 @@ TEST_F(OverlayPatterns, FirstResizeDrawsTheDefaultPatternOverAnEarlierChoice)
     PressOnOverlay(later.key, {VK_CONTROL});
     ASSERT_TRUE(Shows(later));
     Resize(560, 380);
-    Pause(400ms);
+    // The default-pattern timer stopped with its pattern; the attach timer goes on ticking.
+    ASSERT_TRUE(WaitForOverlayTicks(TimerId::Attach));
     EXPECT_TRUE(Shows(later, 0ms)) << "a second resize must not draw the default pattern again";
     EXPECT_TRUE(OnlyChecked(later));
 }

@@ -28,6 +28,8 @@
 #include "core/messages.h"
 #include "driver/input.h"
 #include "driver/message_boxes.h"
+#include "driver/probe_client.h"
+#include "driver/processes.h"
 #include "driver/running_program.h"
 #include "driver/save_dialog.h"
 #include "driver/wine.h"
@@ -303,9 +305,14 @@ TEST_F(PlantedFiles, APlainFileInThePlaceOfTheScreenshotFolderIsNeverOpened)
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
     SetEnvironmentVariableW(L"VORNELLE_URL_LOG", nullptr);
 
+    Probe probe(Console());
+    ASSERT_TRUE(probe.Hooked());
     PostMessageW(Console(), WM_COMMAND, Id(CommandId::OpenScreenshotFolder), 0);
-    Pause(1500ms);
+    // Posted after the command, so answered once the command is done (or from the loop of a box it opened):
+    // a shell asked by then has started the program in disguise, which is running or has written its log.
+    ASSERT_TRUE(probe.ReadMenuBar(Console())) << "the program did not answer after the command";
     EXPECT_EQ(FindMessageBox(Program().ProcessId()), nullptr);
+    EXPECT_TRUE(ChildProcessesOf(Program().ProcessId()).empty()) << "the plain file was handed to the shell";
     EXPECT_FALSE(fs::exists(log)) << "the plain file was handed to the shell";
     EXPECT_TRUE(fs::is_regular_file(Folder() / FolderName)) << "the file was replaced";
     EXPECT_EQ(ReadBytes(Folder() / FolderName), before);

@@ -233,11 +233,9 @@ TEST(DibCanvas, KeepsAndShowsPixelsExactlyAtByteBorders)
 }
 
 // One row of the client area as the display shows it, 0x00RRGGBB.
-std::vector<std::uint32_t> ScreenRow(const TestWindow& window, int y, int width)
+// One row from a device context, 0x00RRGGBB.
+std::vector<std::uint32_t> CopyRow(HDC source, POINT origin, int width)
 {
-    window.ScreenPixel(0, y);  // lets the display take up what the window was given
-    POINT origin{0, y};
-    ClientToScreen(window.Handle(), &origin);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
@@ -245,13 +243,36 @@ std::vector<std::uint32_t> ScreenRow(const TestWindow& window, int y, int width)
     UniqueDc memory(CreateCompatibleDC(nullptr));
     if (!copy || !memory) return {};
     SelectScope select(memory.get(), copy.get());
-    WindowDc screen(nullptr);
-    BitBlt(memory.get(), 0, 0, width, 1, screen.get(), origin.x, origin.y, SRCCOPY);
+    BitBlt(memory.get(), 0, 0, width, 1, source, origin.x, origin.y, SRCCOPY);
     GdiFlush();
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
     std::vector<std::uint32_t> row(pixels, pixels + width);
     for (auto& p : row)
         p &= 0xFFFFFF;
+    return row;
+}
+
+// One row of the client area as the display shows it, once it shows what the window was given
+// (or after two seconds, when it never does).
+std::vector<std::uint32_t> ScreenRow(const TestWindow& window, int y, int width)
+{
+    POINT origin{0, y};
+    ClientToScreen(window.Handle(), &origin);
+    const auto given = [&] {
+        WindowDc dc(window.Handle());
+        return CopyRow(dc.get(), POINT{0, y}, width);
+    }();
+    const auto shown = [&] {
+        WindowDc screen(nullptr);
+        return CopyRow(screen.get(), origin, width);
+    };
+    std::vector<std::uint32_t> row = shown();
+    for (int wait = 0; wait < 400 && row != given; ++wait) {
+        MSG message{};
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+        Sleep(5);
+        row = shown();
+    }
     return row;
 }
 
@@ -280,13 +301,8 @@ private:
     void Watch() const
     {
         // Columns drawn more than a few milliseconds ago have been handed to the window; the
-        // display takes them up at its own pace.
-        const int expected = 2 * (watchColumn_ - 6);
-        std::vector<std::uint32_t> row;
-        for (int wait = 0; wait < 100; ++wait) {
-            row = ScreenRow(window_, 2, width_);
-            if (row.size() > static_cast<std::size_t>(expected) && row[expected] == 0) break;
-        }
+        // display takes them up at its own pace, and the row is read once it has.
+        const std::vector<std::uint32_t> row = ScreenRow(window_, 2, width_);
         for (int x = 0; x < static_cast<int>(row.size()); ++x)
             if (row[x] == 0) seenUpTo = x;
     }

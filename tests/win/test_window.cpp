@@ -47,12 +47,22 @@ TestWindow::~TestWindow()
 
 COLORREF TestWindow::ScreenPixel(int x, int y) const
 {
-    // Wine hands window drawing to the display when the thread finds its queue empty, at most
-    // every 50 ms.
-    GdiFlush();
-    Sleep(60);
-    MSG message{};
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    // Wine hands window drawing to the display when the thread looks at an empty queue: look, and
+    // read again until the display shows what the window holds there, or the wait is over.
+    const COLORREF held = WindowPixel(x, y);
+    COLORREF shown = DisplayedPixel(x, y);
+    for (int wait = 0; wait < 400 && shown != held; ++wait) {
+        GdiFlush();
+        MSG message{};
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+        Sleep(5);
+        shown = DisplayedPixel(x, y);
+    }
+    return shown;
+}
+
+COLORREF TestWindow::DisplayedPixel(int x, int y) const
+{
     POINT point{x, y};
     ClientToScreen(window_, &point);
     HDC screen = GetDC(nullptr);

@@ -17,7 +17,8 @@ public:
     TestWindow& operator=(const TestWindow&) = delete;
 
     HWND Handle() const { return window_; }
-    // The colour the display shows at a client point; the thread's queue must be empty.
+    // The colour the display shows at a client point once it shows what the window holds there
+    // (or after two seconds, when it never does); the thread's queue must be empty.
     COLORREF ScreenPixel(int x, int y) const;
     // The colour the window itself holds at a client point.
     COLORREF WindowPixel(int x, int y) const;
@@ -25,6 +26,8 @@ public:
     void PumpMessages();
 
 private:
+    COLORREF DisplayedPixel(int x, int y) const;
+
     HWND window_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "driver/overlay_fixture.h"
 
+#include "win/window_adapters.h"
+
 namespace vornelle::e2e {
 
 void OverlayOverGame::SetUp()
@@ -43,6 +45,11 @@ Probe& OverlayOverGame::ProgramProbe()
 std::optional<ProbedMenuBar> OverlayOverGame::MenuBar()
 {
     return ProgramProbe().ReadMenuBar();
+}
+
+bool OverlayOverGame::WaitForOverlayTicks(TimerId timer, unsigned long ticks)
+{
+    return ProgramProbe().WaitForTimerTicks(Overlay(), win::WindowTimers::EventId(timer), ticks);
 }
 
 void OverlayOverGame::PressOnOverlay(WORD key, std::initializer_list<WORD> modifiers)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/ports.h"
 #include "driver/input.h"
 #include "driver/probe_client.h"
 #include "driver/running_program.h"
@@ -30,6 +31,9 @@ protected:
     // Hooked on first use.
     Probe& ProgramProbe();
     std::optional<ProbedMenuBar> MenuBar();
+    // Waits until the overlay's thread has handled that many more ticks of one of its timers: what reached
+    // the program before (keys, commands) has been handled, and the timer's rule has looked at it.
+    bool WaitForOverlayTicks(TimerId timer, unsigned long ticks = 3);
 
     // Ends the program and starts a fresh one over the same game.
     void RestartProgram();

@@ -78,6 +78,10 @@ LRESULT CALLBACK Probe::ReplyProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (probe && data && data->dwData == probe::MenuBarReply) {
             probe->reply_ = std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
         }
+        if (probe && data && data->dwData == probe::TimerTicksReply) {
+            probe->ticksReply_ =
+                std::wstring(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+        }
         if (probe && data && data->dwData == probe::PixelsReply && data->cbData == sizeof(probe::PixelsHeader)) {
             probe->pixelsReplied_ = static_cast<const probe::PixelsHeader*>(data->lpData)->width > 0;
         }
@@ -124,6 +128,32 @@ std::optional<ProbedImage> Probe::ReadClientPixels(HWND window, Milliseconds tim
     }
     CloseHandle(mapping);
     return image;
+}
+
+std::optional<unsigned long> Probe::ReadTimerTicks(HWND window, UINT_PTR timerId, Milliseconds timeout)
+{
+    if (!hook_ || !replyWindow_) return std::nullopt;
+    ticksReply_.reset();
+    PostMessageW(window, request_, probe::ReadTimerTicks, reinterpret_cast<LPARAM>(replyWindow_));
+    if (!WaitUntil([this] { return ticksReply_.has_value(); }, timeout, 5ms)) return std::nullopt;
+    std::wistringstream lines(*ticksReply_);
+    unsigned long long id = 0;
+    unsigned long count = 0;
+    while (lines >> id >> count)
+        if (id == timerId) return count;
+    return 0;
+}
+
+bool Probe::WaitForTimerTicks(HWND window, UINT_PTR timerId, unsigned long ticks, Milliseconds timeout)
+{
+    const auto start = ReadTimerTicks(window, timerId);
+    if (!start) return false;
+    return WaitUntil(
+        [&] {
+            const auto now = ReadTimerTicks(window, timerId);
+            return now && *now >= *start + ticks;
+        },
+        timeout, 30ms);
 }
 
 const ProbedItem* FindItem(const ProbedMenuBar& bar, const std::wstring& caption)

@@ -51,6 +51,11 @@ public:
     std::optional<ProbedMenuBar> ReadMenuBar(HWND window, Milliseconds timeout = 5s);
     // What the window paints for WM_PRINTCLIENT; nothing if no answer came or the window has no client area.
     std::optional<ProbedImage> ReadClientPixels(HWND window, Milliseconds timeout = 5s);
+    // How many ticks of one of the window's timers its thread has handled since the probe was hooked.
+    std::optional<unsigned long> ReadTimerTicks(HWND window, UINT_PTR timerId, Milliseconds timeout = 5s);
+    // Waits until the thread has handled that many more ticks of the timer: everything that reached the thread
+    // before the first of them (keys, posted commands) has been handled by then.
+    bool WaitForTimerTicks(HWND window, UINT_PTR timerId, unsigned long ticks, Milliseconds timeout = 10s);
 
 private:
     static LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -61,6 +66,7 @@ private:
     HWND replyWindow_ = nullptr;
     UINT request_ = 0;
     std::optional<std::wstring> reply_;
+    std::optional<std::wstring> ticksReply_;
     std::optional<bool> pixelsReplied_;
 };
 

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "probe/probe_protocol.h"
 
@@ -135,17 +137,31 @@ void ReplyPixels(HWND replyTo, HWND from, const PixelsHeader& header)
                         SMTO_ABORTIFHUNG, 5000, &result);
 }
 
+// Every loop of the thread takes its messages through the hook, the modal ones included.
+std::map<std::pair<HWND, WPARAM>, unsigned long> timerTicks;
+
+std::wstring DescribeTimerTicks(HWND window)
+{
+    std::wstring out;
+    for (const auto& [key, count] : timerTicks)
+        if (key.first == window) out += std::to_wstring(key.second) + L' ' + std::to_wstring(count) + L'\n';
+    return out;
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM removal, LPARAM lParam)
 {
     static const UINT request = RegisterWindowMessageW(RequestMessageName);
     auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message && message->message == WM_TIMER)
+        ++timerTicks[{message->hwnd, message->wParam}];
     if (code == HC_ACTION && removal == PM_REMOVE && message && request && message->message == request) {
         const auto kind = static_cast<Request>(message->wParam);
         const auto replyTo = reinterpret_cast<HWND>(message->lParam);
         if (kind == ReadMenuBar) Reply(replyTo, message->hwnd, MenuBarReply, DescribeMenuBar(message->hwnd));
         if (kind == ReadClientPixels) ReplyPixels(replyTo, message->hwnd, PaintClientPixels(message->hwnd, replyTo));
+        if (kind == ReadTimerTicks) Reply(replyTo, message->hwnd, TimerTicksReply, DescribeTimerTicks(message->hwnd));
         message->message = WM_NULL;
     }
     return CallNextHookEx(nullptr, code, removal, lParam);

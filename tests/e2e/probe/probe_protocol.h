@@ -16,7 +16,12 @@ enum Request : WPARAM {
     ReadMenuBar = 1,
     // Paints the window's client area into the driver's shared image (see below) and replies PixelsReply.
     ReadClientPixels = 2,
+    // Replies TimerTicksReply: how many WM_TIMER messages of the window its thread has taken since the probe
+    // was hooked, one line per timer, "id count".
+    ReadTimerTicks = 3,
 };
+
+inline constexpr ULONG_PTR TimerTicksReply = 0x56505454;
 
 // dwData of the WM_COPYDATA reply; lpData is UTF-16 text, one line per entry, fields split by FieldSeparator:
 //   M <sep> caption                       a top-level menu
