@@ -79,15 +79,6 @@ public:
     virtual void Write(int value) = 0;
 };
 
-class PlainIntStore final : public IntStore {
-public:
-    int Read() const override { return value_; }
-    void Write(int value) override { value_ = value; }
-
-private:
-    int value_ = 0;
-};
-
 // Constant opacity of the overlay, key colour kept fully transparent.
 class OverlayAlpha {
 public:

@@ -16,6 +16,16 @@
 
 namespace vornelle::overlay {
 
+// The overlay's alpha slider is no control, only the value the timer rules read and write.
+class PlainIntStore final : public IntStore {
+public:
+    int Read() const override { return value_; }
+    void Write(int value) override { value_ = value; }
+
+private:
+    int value_ = 0;
+};
+
 // The executable's resources the overlay shows, as the program numbers them; 0 is none.
 struct OverlayResources {
     int icon = 0;

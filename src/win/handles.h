@@ -23,13 +23,10 @@ struct HandleTraits {
 
 using UniqueDc = HandleTraits<HDC, DeleteDC>::Unique;
 using UniqueBitmap = HandleTraits<HBITMAP, DeleteObject>::Unique;
-using UniquePen = HandleTraits<HPEN, DeleteObject>::Unique;
 using UniqueBrush = HandleTraits<HBRUSH, DeleteObject>::Unique;
 using UniqueFont = HandleTraits<HFONT, DeleteObject>::Unique;
-using UniqueRegion = HandleTraits<HRGN, DeleteObject>::Unique;
 using UniqueMenu = HandleTraits<HMENU, DestroyMenu>::Unique;
 using UniqueAccel = HandleTraits<HACCEL, DestroyAcceleratorTable>::Unique;
-using UniqueGlobal = HandleTraits<HGLOBAL, GlobalFree>::Unique;
 using UniqueModule = HandleTraits<HMODULE, FreeLibrary>::Unique;
 
 // Kernel handles whose failure value is INVALID_HANDLE_VALUE rather than null (CreateFileW,
@@ -66,12 +63,6 @@ private:
 };
 using UniqueFile = UniqueInvalidHandle<CloseHandle>;
 using UniqueFind = UniqueInvalidHandle<FindClose>;
-
-inline void DestroyWindowIfAny(HWND window) noexcept
-{
-    if (IsWindow(window)) DestroyWindow(window);
-}
-using UniqueWindow = HandleTraits<HWND, DestroyWindowIfAny>::Unique;
 
 // GetDC/ReleaseDC pair.
 class WindowDc {
