@@ -103,35 +103,6 @@ ChildProcess::~ChildProcess()
     CloseHandle(info_.hProcess);
 }
 
-namespace {
-
-struct WindowSearch {
-    DWORD processId;
-    const wchar_t* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM data)
-{
-    auto& search = *reinterpret_cast<WindowSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64]{};
-    GetClassNameW(window, name, 64);
-    if (owner != search.processId || std::wcscmp(name, search.className) != 0 || !IsWindowVisible(window)) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-}  // namespace
-
-HWND FindWindowOf(DWORD processId, const wchar_t* className)
-{
-    WindowSearch search{processId, className, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // Polled often: the start-up figure is the time until the window is there.
 HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds)
 {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/process_windows.h"
+
 namespace vornelle::bench {
 
 // Seconds on the performance counter.
@@ -38,8 +40,7 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
-// A visible top-level window of the process with that class, or null.
-HWND FindWindowOf(DWORD processId, const wchar_t* className);
+using support::FindWindowOf;
 HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds);
 
 // The window classes the benchmarks wait for in another process.

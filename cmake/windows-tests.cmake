@@ -27,7 +27,9 @@ target_link_options(url_logger PRIVATE -municode)
 target_link_libraries(url_logger PRIVATE shell32)
 set_target_properties(url_logger PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-add_executable(demo_drive ${PROJECT_SOURCE_DIR}/tests/e2e/tools/demo_drive.cpp)
+add_executable(demo_drive ${PROJECT_SOURCE_DIR}/tests/e2e/tools/demo_drive.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/process_windows.cpp)
+target_include_directories(demo_drive PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_options(demo_drive PRIVATE -municode)
 target_link_libraries(demo_drive PRIVATE user32 gdi32)
 set_target_properties(demo_drive PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -58,12 +60,13 @@ target_link_options(capacity_probe PRIVATE -Wl,--kill-at)
 set_target_properties(capacity_probe PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 file(GLOB VORNELLE_E2E_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/*_test.cpp
-  ${PROJECT_SOURCE_DIR}/tests/e2e/driver/*.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/e2e/driver/*.cpp ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
 if(VORNELLE_E2E_TESTS)
   add_executable(e2e_tests ${VORNELLE_E2E_TESTS})
   target_include_directories(e2e_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/e2e
     ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(e2e_tests PRIVATE vornelle_core GTest::gtest_main gdi32 user32 shell32 ole32 uuid advapi32
+  # The capture room for its GDI+ binding, which the driver decodes saved pictures with.
+  target_link_libraries(e2e_tests PRIVATE vornelle_room_capture GTest::gtest_main gdi32 user32 shell32 ole32 uuid advapi32
     psapi)
   set_target_properties(e2e_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(e2e_tests Vornelle demo_game vornelle_probe url_logger planted_gdiplus capacity_probe

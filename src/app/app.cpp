@@ -10,6 +10,7 @@
 #include "build_config.h"
 #include "core/image_format.h"
 #include "core/messages.h"
+#include "win/failure_note.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
 #include "win/text.h"
@@ -74,7 +75,7 @@ void App::PrepareProcess()
     const std::wstring current = programDirectory_.size() == 2 ? programDirectory_ + L"\\" : programDirectory_;
     SetCurrentDirectoryW(current.c_str());
     state_ = ProgramState{};
-    (void)win::InitCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES);
+    if (!win::InitCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES)) win::NoteFailure(L"InitCommonControlsEx");
 }
 
 void App::ReleaseAtExit()
@@ -97,7 +98,7 @@ void App::ShowUpdatePage()
 {
     const std::wstring address = VORNELLE_UPDATE_URL;
     win::ShowMessage(std::string(UpdatePromptLead) + win::Narrow(address), UpdateCaption);
-    (void)win::ShellOpen(address.c_str(), nullptr, SW_SHOWNORMAL);
+    if (!win::ShellOpen(address.c_str(), nullptr, SW_SHOWNORMAL)) win::NoteFailure(L"opening the update page");
 }
 
 void App::OpenConsole()

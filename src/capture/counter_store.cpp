@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/counter_file.h"
+#include "win/failure_note.h"
 #include "win/handles.h"
 #include "win/text.h"
 
@@ -17,15 +18,7 @@ namespace vornelle::capture {
 namespace {
 
 // The counter's failures are not the user's business: a count that is not stored stays in memory.
-// A debug build still says where one happened.
-void NoteFailure([[maybe_unused]] const wchar_t* what)
-{
-#ifndef NDEBUG
-    const std::wstring line =
-        std::wstring(L"Vornelle: ") + what + L" failed, error " + std::to_wstring(GetLastError()) + L"\n";
-    OutputDebugStringW(line.c_str());
-#endif
-}
+using win::NoteFailure;
 
 // Paths of MAX_PATH and more reach the file system only in their extended form.
 std::wstring SystemPath(const std::wstring& path)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "win/handles.h"
+#include "win/system_library.h"
 
 namespace vornelle::capture {
 
@@ -24,6 +25,13 @@ public:
     Status CreateBitmapFromHbitmap(HBITMAP bitmap, HPALETTE palette, Image** image) const;
     Status SaveImageToStream(Image* image, IStream* stream, const CLSID& encoder) const;
     Status DisposeImage(Image* image) const;
+
+    // Another function of the flat interface, for callers that need more of it; null when missing.
+    template <typename Fn>
+    Fn Function(const char* name) const
+    {
+        return module_ ? win::ProcAddress<Fn>(module_.get(), name) : nullptr;
+    }
 
 private:
     struct StartupInput {

@@ -7,6 +7,7 @@
 #include "core/counter_file.h"
 #include "core/messages.h"
 #include "core/save_filter.h"
+#include "win/failure_note.h"
 #include "win/handles.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
@@ -166,7 +167,7 @@ void ScreenshotCommands::OpenScreenshotFolder()
     // A plain file of that name is never handed to the shell. A folder that has gone is not made
     // again: the shell's own message tells the user it is missing.
     if (PathExists(folder) && !IsFolder(folder)) return;
-    (void)win::ShellOpen(folder.c_str(), L"", SW_SHOWNORMAL);
+    if (!win::ShellOpen(folder.c_str(), L"", SW_SHOWNORMAL)) win::NoteFailure(L"opening the screenshot folder");
 }
 
 }  // namespace vornelle::capture

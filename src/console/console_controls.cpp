@@ -75,32 +75,44 @@ win::UniqueFont DefaultGuiFontFor(int dpi)
 
 }  // namespace
 
-bool ConsoleControlSet::Create(HWND window, int dpi)
+template <typename Visit>
+bool ConsoleControlSet::ForEachControl(Visit visit)
 {
-    window_ = window;
+    // In creation order: the group boxes come before the buttons inside them.
     for (std::size_t row = 0; row < ConsoleControls.size(); ++row) {
         const ControlDef& def = ConsoleControls[row];
-        const HWND control = CreateControl(def.kind, def.text, ParentOf(def.parent), ScaleForDpi(def.place, dpi),
-                                           ControlIdFirst + static_cast<int>(row));
-        if (!control) return false;
-        controls_[row] = control;
-        if (def.kind == ControlKind::GroupBox) {
-            win::SetWindowSubclass(control, &ForwardToConsole, 0, reinterpret_cast<DWORD_PTR>(window_));
-        }
+        if (!visit(ControlPlan{def.kind, def.text, def.parent, def.place, ControlIdFirst + static_cast<int>(row)},
+                   controls_[row]))
+            return false;
     }
     for (std::size_t row = 0; row < FineTuneButtons.size(); ++row) {
         const FineTuneButtonDef& def = FineTuneButtons[row];
-        fineTuneButtons_[row] =
-            CreateControl(ControlKind::PushButton, FineTuneRowOf(def.op).caption, window_,
-                          ScaleForDpi(PlaceOf(def), dpi), FineTuneButtonIdFirst + static_cast<int>(row));
-        if (!fineTuneButtons_[row]) return false;
+        if (!visit(ControlPlan{ControlKind::PushButton, FineTuneRowOf(def.op).caption, InWindow, PlaceOf(def),
+                               FineTuneButtonIdFirst + static_cast<int>(row)},
+                   fineTuneButtons_[row]))
+            return false;
     }
     for (std::size_t row = 0; row < StepRadios.size(); ++row) {
         const StepRadioDef& def = StepRadios[row];
-        stepRadios_[row] = CreateControl(ControlKind::RadioButton, def.caption, Handle(StepRadioParent),
-                                         ScaleForDpi(PlaceOf(def), dpi), StepRadioIdFirst + static_cast<int>(row));
-        if (!stepRadios_[row]) return false;
+        if (!visit(ControlPlan{ControlKind::RadioButton, def.caption, StepRadioParent, PlaceOf(def),
+                               StepRadioIdFirst + static_cast<int>(row)},
+                   stepRadios_[row]))
+            return false;
     }
+    return true;
+}
+
+bool ConsoleControlSet::Create(HWND window, int dpi)
+{
+    window_ = window;
+    const bool made = ForEachControl([&](const ControlPlan& plan, HWND& slot) {
+        slot = CreateControl(plan.kind, plan.text, ParentOf(plan.parent), ScaleForDpi(plan.place, dpi), plan.id);
+        if (slot && plan.kind == ControlKind::GroupBox) {
+            win::SetWindowSubclass(slot, &ForwardToConsole, 0, reinterpret_cast<DWORD_PTR>(window_));
+        }
+        return slot != nullptr;
+    });
+    if (!made) return false;
     SetWindowLongPtrW(stepRadios_.front(), GWL_STYLE, GetWindowLongPtrW(stepRadios_.front(), GWL_STYLE) | WS_GROUP);
     SendMessageW(stepRadios_.front(), BM_SETCHECK, BST_CHECKED, 0);
 
@@ -119,33 +131,20 @@ HWND ConsoleControlSet::ParentOf(Control parent) const
 
 void ConsoleControlSet::LayOut(int dpi)
 {
-    for (const ControlDef& def : ConsoleControls) {
-        MoveControl(Handle(def.control), ScaleForDpi(def.place, dpi));
-    }
-    for (std::size_t row = 0; row < FineTuneButtons.size(); ++row) {
-        MoveControl(fineTuneButtons_[row], ScaleForDpi(PlaceOf(FineTuneButtons[row]), dpi));
-    }
-    for (std::size_t row = 0; row < StepRadios.size(); ++row) {
-        MoveControl(stepRadios_[row], ScaleForDpi(PlaceOf(StepRadios[row]), dpi));
-    }
+    ForEachControl([dpi](const ControlPlan& plan, HWND& control) {
+        MoveControl(control, ScaleForDpi(plan.place, dpi));
+        return true;
+    });
 }
 
 void ConsoleControlSet::ApplyFont(int dpi)
 {
     win::UniqueFont font = DefaultGuiFontFor(dpi);
     const HFONT chosen = font ? font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    const auto set = [chosen](HWND control) {
+    ForEachControl([chosen](const ControlPlan&, HWND& control) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
-    };
-    for (const HWND control : controls_) {
-        set(control);
-    }
-    for (const HWND control : fineTuneButtons_) {
-        set(control);
-    }
-    for (const HWND control : stepRadios_) {
-        set(control);
-    }
+        return true;
+    });
     // The old font goes only once no control uses it.
     font_ = std::move(font);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "console/console_layout.h"
 #include "win/handles.h"
@@ -29,6 +30,17 @@ public:
     bool HasHandPointer(HWND control) const;
 
 private:
+    // One control as the three layout tables give it.
+    struct ControlPlan {
+        ControlKind kind;
+        std::string_view text;
+        Control parent;
+        LayoutRect place;
+        int id;
+    };
+    // Calls visit(plan, handle slot) for every control in creation order until it returns false.
+    template <typename Visit>
+    bool ForEachControl(Visit visit);
     HWND ParentOf(Control parent) const;
 
     HWND window_ = nullptr;

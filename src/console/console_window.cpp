@@ -9,6 +9,7 @@
 #include "core/geometry.h"
 #include "core/image_format.h"
 #include "core/strength.h"
+#include "win/failure_note.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
 #include "win/text.h"
@@ -42,7 +43,7 @@ ConsoleWindow::~ConsoleWindow()
 bool ConsoleWindow::Create()
 {
     if (Handle()) return true;
-    (void)win::InitCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES);
+    if (!win::InitCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES)) win::NoteFailure(L"InitCommonControlsEx");
     if (!RegisterClassOnce(ClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr, nullptr)) return false;
 
     const win::Win32ScreenMetrics screen;

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "win/failure_note.h"
 #include "win/message_box.h"
 #include "win/text.h"
 
@@ -68,8 +69,9 @@ void OverlayWindow::OverlayCreated()
     timers_.SetTimerPeriod(TimerId::AlphaSettle, TimerPeriodMs);
     alphaSlider_.Write(OpaqueAlpha);
     // The canvas is sized to the screen once and keeps that size for the whole run.
-    const bool canvasMade = canvas_.Create(Handle(), screen_.ScreenWidth(), screen_.ScreenHeight());
-    (void)canvasMade;  // without an image the window still works; it just shows no pattern
+    // Without an image the window still works; it just shows no pattern.
+    if (!canvas_.Create(Handle(), screen_.ScreenWidth(), screen_.ScreenHeight()))
+        win::NoteFailure(L"the pattern canvas");
     canvas_.SetOccluder(SplashRect());
     state_.patternApplied = 0;
     state_.overlayState = OverlayState::Fresh;

@@ -11,6 +11,7 @@
 #include "driver/input.h"
 #include "driver/message_boxes.h"
 #include "driver/patterns.h"
+#include "driver/wine.h"
 #include "driver/x11_input.h"
 #include "win/text.h"
 
@@ -198,7 +199,26 @@ TEST_F(ConsoleCommands, MinimiseAndRestoreChangeNothingButTheConsoleThenCloseEnd
 
 // On a 200 x 150 screen of its own (tests/e2e/small-screen): the dot matrix over a large colour-keyed window kills
 // Wine's X11 driver.
-using SmallScreenConsole = ConsoleCommands;
+class SmallScreenConsole : public ConsoleCommands {
+protected:
+    // Back at the windowed rectangle, which the program writes one field at a time from full screen. Under Wine
+    // the window manager's answer to the width write can arrive after the height write, and Wine then takes the
+    // window back to the size it had between the two; that and nothing else is let pass.
+    ::testing::AssertionResult BackAt(const RECT& windowed)
+    {
+        const RECT now = WindowRectOf(Overlay());
+        if (EqualRect(&now, &windowed)) return ::testing::AssertionSuccess();
+        const RECT between{windowed.left, windowed.top, windowed.right, windowed.top + GetSystemMetrics(SM_CYSCREEN)};
+        if (RunningUnderWine() && EqualRect(&now, &between)) {
+            NoteWineLimit(
+                "the window manager's late answer to the width write set the overlay back to its height "
+                "from before the height write (wine_repro late-answer: a plain window does the same, "
+                "about one round in 40)");
+            return ::testing::AssertionSuccess();
+        }
+        return OverlayAt(windowed, 0ms);
+    }
+};
 
 TEST_F(SmallScreenConsole, VeilThenCrtDotsFromAWindowedOverlay)
 {
@@ -228,7 +248,7 @@ TEST_F(SmallScreenConsole, VeilThenCrtDotsFromAWindowedOverlay)
     const HWND started = WaitForMessageBox(Program().ProcessId(), 10s);
     ASSERT_TRUE(started) << "no message after the dots were drawn";
     EXPECT_FALSE(IsWindowVisible(Console())) << "the console stays hidden until the second message is confirmed";
-    EXPECT_TRUE(OverlayAt(windowed, 0ms)) << "the overlay is back at its windowed rectangle";
+    EXPECT_TRUE(BackAt(windowed)) << "the overlay is back at its windowed rectangle";
     EXPECT_TRUE(ScreenShows(ScanMode::CrtDots)) << "only the dots remain";
     EXPECT_EQ(WindowText(started), L"信息：");
     EXPECT_EQ(MessageBoxText(started), L"CRT扫描模式已启动！");
@@ -239,7 +259,7 @@ TEST_F(SmallScreenConsole, VeilThenCrtDotsFromAWindowedOverlay)
     EXPECT_FALSE(IsIconic(Console()));
     EXPECT_TRUE(OnlyModeChecked(L"开启CRT模式扫描"));
     EXPECT_TRUE(PlacementChecked({FullScreenItem})) << "checked although the overlay is windowed again";
-    EXPECT_TRUE(OverlayAt(windowed, 0ms));
+    EXPECT_TRUE(BackAt(windowed));
     EXPECT_TRUE(ScreenShows(ScanMode::CrtDots)) << "once the message is closed";
 
     // A mode after the dots clears them; the placement marks stay.

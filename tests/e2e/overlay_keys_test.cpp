@@ -1,13 +1,11 @@
 // The overlay's plain keys at start: F1 help, F2 update prompt and page, Esc ends the program.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "build_config.h"
 #include "core/messages.h"
 #include "driver/processes.h"
 #include "driver/environment.h"
+#include "driver/image_file.h"
 #include "driver/message_boxes.h"
 #include "driver/overlay_fixture.h"
 #include "driver/wine.h"
@@ -17,14 +15,6 @@ namespace vornelle::e2e {
 namespace {
 
 using OverlayKeys = OverlayOverGame;
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST_F(OverlayKeys, F1ShowsTheHelpText)
 {
@@ -74,9 +64,9 @@ TEST(OverlayUpdateKey, F2ShowsTheUpdatePromptThenOpensThePageAfterwards)
     EXPECT_FALSE(std::filesystem::exists(log)) << "the page was opened before the prompt was closed";
 
     ASSERT_TRUE(CloseMessageBox(box));
-    EXPECT_TRUE(WaitUntil([&] { return ReadFile(log).find('\n') != std::string::npos; }, 10s))
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(log).find('\n') != std::string::npos; }, 10s))
         << "no browser was started for the update page";
-    EXPECT_EQ(ReadFile(log), win::Narrow(address) + "\n");
+    EXPECT_EQ(ReadFileBytes(log), win::Narrow(address) + "\n");
     EXPECT_TRUE(vornelle.Program().Running());
 }
 

@@ -12,6 +12,7 @@
 #include "console/dpi.h"
 #include "core/strength.h"
 #include "win/fixtures.h"
+#include "win/inside_modal_loops.h"
 #include "win/text.h"
 
 namespace vornelle::console {
@@ -564,26 +565,11 @@ TEST_F(ConsoleTest, EachScreenshotItemSavesInItsFormat)
     EXPECT_EQ(formats, (std::vector<int>{1, 2, 3, 5}));
 }
 
-// Runs inside the modal loop: the thread's timer calls it until it has seen what it waits for.
-struct InsideLoop {
-    std::function<bool()> step;
-    inline static InsideLoop* current = nullptr;
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) noexcept
-    {
-        if (current && current->step()) current->step = [] { return true; };
-    }
-};
-
 // Runs the console modally; step runs from inside its loop every 20 ms until it returns true.
 void RunModalWith(ConsoleWindow& console, win::MessageLoop& loop, std::function<bool()> step)
 {
-    InsideLoop inside{std::move(step)};
-    InsideLoop::current = &inside;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &InsideLoop::Tick);
+    const win::InsideModalLoops inside(std::move(step));
     RunModal(console, loop);
-    KillTimer(nullptr, timer);
-    InsideLoop::current = nullptr;
 }
 
 TEST_F(ConsoleTest, OpensModalOverTheOverlayAndGivesItBackWhenDestroyed)

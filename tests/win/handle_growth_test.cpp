@@ -19,6 +19,7 @@
 #include "overlay/overlay_window.h"
 #include "win/fixtures.h"
 #include "win/gui_capacity.h"
+#include "win/inside_modal_loops.h"
 #include "win/text.h"
 
 namespace vornelle {
@@ -35,55 +36,36 @@ constexpr long Allowance = 16;
 // 130 ms, so this is most of the test's time.
 constexpr int RenderCount = 1000;
 
-// Answers the thread's save dialogs with a fixed path and closes its message boxes, from a
-// thread timer that runs inside their modal loops.
+// Answers the thread's save dialogs with a fixed path and closes its message boxes, from inside their
+// modal loops.
 class DialogAnswerer {
 public:
-    explicit DialogAnswerer(std::wstring path) : path_(std::move(path))
-    {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 20, &DialogAnswerer::Tick);
-    }
-    ~DialogAnswerer()
-    {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    DialogAnswerer(const DialogAnswerer&) = delete;
-    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+    explicit DialogAnswerer(std::wstring path) : path_(std::move(path)) {}
 
     int dialogs = 0;
     int boxes = 0;
     std::wstring lastBoxText;
 
 private:
-    static BOOL CALLBACK Visit(HWND window, LPARAM) noexcept
+    bool AnswerNext()
     {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window) || window == current_->answered_) return TRUE;
-        current_->answered_ = window;
+        const HWND window = win::VisibleDialogOfThread(answered_);
+        if (!window) return false;
+        answered_ = window;
         if (GetDlgItem(window, 0xFFFF)) {
-            wchar_t text[512] = {};
-            GetDlgItemTextW(window, 0xFFFF, text, 512);
-            current_->lastBoxText = text;
-            ++current_->boxes;
+            lastBoxText = win::MessageBoxTextOf(window);
+            ++boxes;
         } else {
-            SetDlgItemTextW(window, 0x47C, current_->path_.c_str());
-            ++current_->dialogs;
+            SetDlgItemTextW(window, 0x47C, path_.c_str());
+            ++dialogs;
         }
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return FALSE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) noexcept
-    {
-        if (current_) EnumThreadWindows(GetCurrentThreadId(), &Visit, 0);
+        return false;
     }
 
-    inline static DialogAnswerer* current_ = nullptr;
     std::wstring path_;
-    UINT_PTR timer_ = 0;
     HWND answered_ = nullptr;
+    win::InsideModalLoops loop_{[this] { return AnswerNext(); }};
 };
 
 // The program's own services, with the real screenshot commands behind the console's menu.

@@ -8,47 +8,29 @@
 #include <vector>
 
 #include "win/system_library.h"
+#include "win/inside_modal_loops.h"
 
 namespace vornelle::win {
 namespace {
 
-// Answers the thread's dialog from a thread timer that runs inside its modal loop: types the
-// name and presses the button.
+// Answers the thread's save dialog from inside its modal loop: types the name and presses the button.
 class Answer {
 public:
-    Answer(std::wstring name, int button) : name_(std::move(name)), button_(button)
-    {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 20, &Answer::Tick);
-    }
-    ~Answer()
-    {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    Answer(const Answer&) = delete;
-    Answer& operator=(const Answer&) = delete;
+    Answer(std::wstring name, int button) : name_(std::move(name)), button_(button) {}
 
 private:
-    static BOOL CALLBACK Visit(HWND window, LPARAM) noexcept
+    bool AnswerDialog() const
     {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (std::wstring(name) != L"#32770" || !IsWindowVisible(window) || !GetDlgItem(window, 0x47C)) return TRUE;
-        SetDlgItemTextW(window, 0x47C, current_->name_.c_str());
-        PostMessageW(window, WM_COMMAND, MAKEWPARAM(current_->button_, BN_CLICKED), 0);
-        KillTimer(nullptr, current_->timer_);
-        return FALSE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) noexcept
-    {
-        if (current_) EnumThreadWindows(GetCurrentThreadId(), &Visit, 0);
+        HWND window = VisibleDialogOfThread();
+        if (!window || !GetDlgItem(window, 0x47C)) return false;
+        SetDlgItemTextW(window, 0x47C, name_.c_str());
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), 0);
+        return true;
     }
 
-    inline static Answer* current_ = nullptr;
     std::wstring name_;
     int button_;
-    UINT_PTR timer_ = 0;
+    InsideModalLoops loop_{[this] { return AnswerDialog(); }};
 };
 
 SaveDialogResult Show(std::vector<wchar_t>& buffer)

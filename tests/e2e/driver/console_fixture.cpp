@@ -3,31 +3,10 @@
 #include "driver/input.h"
 #include "driver/message_boxes.h"
 #include "driver/patterns.h"
+#include "support/process_windows.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
-namespace {
-
-struct OthersSearch {
-    DWORD processId;
-    HWND overlay;
-    std::vector<RECT> found;
-};
-
-BOOL CALLBACK CollectOthers(HWND window, LPARAM context)
-{
-    auto& search = *reinterpret_cast<OthersSearch*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search.processId || window == search.overlay || !IsWindowVisible(window) || IsIconic(window))
-        return TRUE;
-    RECT rect = WindowRectOf(window);
-    InflateRect(&rect, 8, 8);
-    search.found.push_back(rect);
-    return TRUE;
-}
-
-}  // namespace
 
 void LockedVornelle::LockAndOpenConsole()
 {
@@ -76,12 +55,17 @@ void LockedVornelle::PressOnConsole(WORD key, std::initializer_list<WORD> modifi
 
 std::vector<RECT> LockedVornelle::OtherWindowsOfTheProgram()
 {
-    OthersSearch search{Program().ProcessId(), Overlay(), {}};
-    EnumWindows(CollectOthers, reinterpret_cast<LPARAM>(&search));
+    std::vector<RECT> others;
+    for (const HWND window : support::VisibleWindowsOf(Program().ProcessId())) {
+        if (window == Overlay() || IsIconic(window)) continue;
+        RECT rect = WindowRectOf(window);
+        InflateRect(&rect, 8, 8);
+        others.push_back(rect);
+    }
     // Wine may report a console that came back from off the screen where the window manager first placed it,
     // while the screen shows it where the program put it back.
-    if (console_ && IsWindowVisible(console_) && !IsIconic(console_)) search.found.push_back(consoleHome_);
-    return search.found;
+    if (console_ && IsWindowVisible(console_) && !IsIconic(console_)) others.push_back(consoleHome_);
+    return others;
 }
 
 ::testing::AssertionResult LockedVornelle::ScreenShows(ScanMode mode, Milliseconds timeout)

@@ -3,18 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "capture/gdiplus.h"
+
 namespace vornelle::e2e {
 namespace {
 
-struct StartupInput {
-    UINT32 version = 1;
-    void* debugEventCallback = nullptr;
-    BOOL suppressBackgroundThread = FALSE;
-    BOOL suppressExternalCodecs = FALSE;
-};
-
-using StartupFn = int(WINAPI*)(ULONG_PTR*, const StartupInput*, void*);
-using ShutdownFn = void(WINAPI*)(ULONG_PTR);
 using LoadFn = int(WINAPI*)(const WCHAR*, void**);
 using SizeFn = int(WINAPI*)(void*, UINT*);
 using FormatFn = int(WINAPI*)(void*, GUID*);
@@ -54,81 +47,85 @@ ImageKind KindOf(const GUID& format)
     }
 }
 
+// What a viewer needs of GDI+, started once: GDI+ may leave a thread of its own behind.
+struct Decoder {
+    LoadFn load;
+    CreateFromFileFn createBitmap;
+    SizeFn width;
+    SizeFn height;
+    FormatFn format;
+    LockBitsFn lock;
+    UnlockBitsFn unlock;
+    DisposeFn dispose;
+};
+
+const Decoder* TheDecoder()
+{
+    static capture::GdiPlus gdiPlus;
+    static const std::optional<Decoder> decoder = []() -> std::optional<Decoder> {
+        if (!gdiPlus.Start() || !gdiPlus.Started()) return std::nullopt;
+        Decoder d{gdiPlus.Function<LoadFn>("GdipLoadImageFromFile"),
+                  gdiPlus.Function<CreateFromFileFn>("GdipCreateBitmapFromFile"),
+                  gdiPlus.Function<SizeFn>("GdipGetImageWidth"),
+                  gdiPlus.Function<SizeFn>("GdipGetImageHeight"),
+                  gdiPlus.Function<FormatFn>("GdipGetImageRawFormat"),
+                  gdiPlus.Function<LockBitsFn>("GdipBitmapLockBits"),
+                  gdiPlus.Function<UnlockBitsFn>("GdipBitmapUnlockBits"),
+                  gdiPlus.Function<DisposeFn>("GdipDisposeImage")};
+        if (!d.load || !d.createBitmap || !d.width || !d.height || !d.format || !d.lock || !d.unlock || !d.dispose)
+            return std::nullopt;
+        return d;
+    }();
+    return decoder ? &*decoder : nullptr;
+}
+
 }  // namespace
 
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& path)
 {
-    // Kept loaded: GDI+ may leave a thread of its own behind.
-    static const HMODULE gdiplus = LoadLibraryW(L"gdiplus.dll");
-    if (!gdiplus) return std::nullopt;
-    const auto get = [](const char* name) { return reinterpret_cast<void*>(GetProcAddress(gdiplus, name)); };
-    const auto startup = reinterpret_cast<StartupFn>(get("GdiplusStartup"));
-    const auto shutdown = reinterpret_cast<ShutdownFn>(get("GdiplusShutdown"));
-    const auto load = reinterpret_cast<LoadFn>(get("GdipLoadImageFromFile"));
-    const auto width = reinterpret_cast<SizeFn>(get("GdipGetImageWidth"));
-    const auto height = reinterpret_cast<SizeFn>(get("GdipGetImageHeight"));
-    const auto format = reinterpret_cast<FormatFn>(get("GdipGetImageRawFormat"));
-    const auto dispose = reinterpret_cast<DisposeFn>(get("GdipDisposeImage"));
+    const Decoder* gdi = TheDecoder();
+    if (!gdi) return std::nullopt;
     std::optional<DecodedImage> result;
-    ULONG_PTR token = 0;
-    const StartupInput input;
-    if (startup && shutdown && load && width && height && format && dispose && startup(&token, &input, nullptr) == 0) {
-        void* image = nullptr;
-        if (load(path.c_str(), &image) == 0 && image) {
-            DecodedImage decoded;
-            GUID raw{};
-            if (width(image, &decoded.width) == 0 && height(image, &decoded.height) == 0 && format(image, &raw) == 0) {
-                decoded.kind = KindOf(raw);
-                result = decoded;
-            }
-            dispose(image);
+    void* image = nullptr;
+    if (gdi->load(path.c_str(), &image) == 0 && image) {
+        DecodedImage decoded;
+        GUID raw{};
+        if (gdi->width(image, &decoded.width) == 0 && gdi->height(image, &decoded.height) == 0 &&
+            gdi->format(image, &raw) == 0) {
+            decoded.kind = KindOf(raw);
+            result = decoded;
         }
-        shutdown(token);
+        gdi->dispose(image);
     }
     return result;
 }
 
 std::optional<DecodedPixels> DecodeImagePixels(const std::filesystem::path& path)
 {
-    static const HMODULE gdiplus = LoadLibraryW(L"gdiplus.dll");
-    if (!gdiplus) return std::nullopt;
-    const auto get = [](const char* name) { return reinterpret_cast<void*>(GetProcAddress(gdiplus, name)); };
-    const auto startup = reinterpret_cast<StartupFn>(get("GdiplusStartup"));
-    const auto shutdown = reinterpret_cast<ShutdownFn>(get("GdiplusShutdown"));
-    const auto create = reinterpret_cast<CreateFromFileFn>(get("GdipCreateBitmapFromFile"));
-    const auto width = reinterpret_cast<SizeFn>(get("GdipGetImageWidth"));
-    const auto height = reinterpret_cast<SizeFn>(get("GdipGetImageHeight"));
-    const auto lock = reinterpret_cast<LockBitsFn>(get("GdipBitmapLockBits"));
-    const auto unlock = reinterpret_cast<UnlockBitsFn>(get("GdipBitmapUnlockBits"));
-    const auto dispose = reinterpret_cast<DisposeFn>(get("GdipDisposeImage"));
-    if (!startup || !shutdown || !create || !width || !height || !lock || !unlock || !dispose) return std::nullopt;
-    ULONG_PTR token = 0;
-    const StartupInput input;
-    if (startup(&token, &input, nullptr) != 0) return std::nullopt;
+    const Decoder* gdi = TheDecoder();
+    if (!gdi) return std::nullopt;
     std::optional<DecodedPixels> result;
     void* bitmap = nullptr;
-    if (create(path.c_str(), &bitmap) == 0 && bitmap) {
-        UINT w = 0;
-        UINT h = 0;
-        LockedBits bits{};
-        if (width(bitmap, &w) == 0 && height(bitmap, &h) == 0 && w > 0 && h > 0) {
-            const IntRect all{0, 0, static_cast<INT>(w), static_cast<INT>(h)};
-            if (lock(bitmap, &all, ImageLockModeRead, PixelFormat32bppRgb, &bits) == 0) {
-                DecodedPixels decoded{static_cast<int>(w), static_cast<int>(h), {}};
-                decoded.pixels.reserve(static_cast<size_t>(w) * h);
-                for (UINT y = 0; y < h; ++y) {
-                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(bits.scan0) +
-                                                                             static_cast<ptrdiff_t>(y) * bits.stride);
-                    for (UINT x = 0; x < w; ++x)
-                        decoded.pixels.push_back(row[x] & 0x00FFFFFF);
-                }
-                unlock(bitmap, &bits);
-                result = std::move(decoded);
+    if (gdi->createBitmap(path.c_str(), &bitmap) != 0 || !bitmap) return result;
+    UINT w = 0;
+    UINT h = 0;
+    LockedBits bits{};
+    if (gdi->width(bitmap, &w) == 0 && gdi->height(bitmap, &h) == 0 && w > 0 && h > 0) {
+        const IntRect all{0, 0, static_cast<INT>(w), static_cast<INT>(h)};
+        if (gdi->lock(bitmap, &all, ImageLockModeRead, PixelFormat32bppRgb, &bits) == 0) {
+            DecodedPixels decoded{static_cast<int>(w), static_cast<int>(h), {}};
+            decoded.pixels.reserve(static_cast<size_t>(w) * h);
+            for (UINT y = 0; y < h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(bits.scan0) +
+                                                                         static_cast<ptrdiff_t>(y) * bits.stride);
+                for (UINT x = 0; x < w; ++x)
+                    decoded.pixels.push_back(row[x] & 0x00FFFFFF);
             }
+            gdi->unlock(bitmap, &bits);
+            result = std::move(decoded);
         }
-        dispose(bitmap);
     }
-    shutdown(token);
+    gdi->dispose(bitmap);
     return result;
 }
 

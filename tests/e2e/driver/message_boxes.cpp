@@ -2,37 +2,18 @@
 
 #include <cwchar>
 
+#include "support/process_windows.h"
+
 namespace vornelle::e2e {
-namespace {
-
-struct BoxSearch {
-    DWORD processId;
-    bool (*accept)(HWND);
-    HWND found;
-};
-
-BOOL CALLBACK MatchBox(HWND window, LPARAM context)
-{
-    auto& search = *reinterpret_cast<BoxSearch*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, L"#32770") != 0 ||
-        (search.accept && !search.accept(window))) {
-        return TRUE;
-    }
-    search.found = window;
-    return FALSE;
-}
-
-}  // namespace
 
 HWND FindDialog(DWORD processId, bool (*accept)(HWND))
 {
-    BoxSearch search{processId, accept, nullptr};
-    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    for (const HWND window : support::VisibleWindowsOf(processId)) {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::wcscmp(name, L"#32770") == 0 && (!accept || accept(window))) return window;
+    }
+    return nullptr;
 }
 
 HWND FindMessageBox(DWORD processId)

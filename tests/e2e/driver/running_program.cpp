@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <fstream>
 
+#include "support/process_windows.h"
+
 namespace vornelle::e2e {
 namespace {
 
@@ -12,24 +14,6 @@ std::wstring QuoteArgument(const std::wstring& argument)
 {
     if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
     return L"\"" + argument + L"\"";
-}
-
-struct WindowSearch {
-    DWORD processId;
-    const wchar_t* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM context)
-{
-    auto& search = *reinterpret_cast<WindowSearch*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[128] = {};
-    GetClassNameW(window, name, 128);
-    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, search.className) != 0) return TRUE;
-    search.found = window;
-    return FALSE;
 }
 
 }  // namespace
@@ -100,15 +84,9 @@ bool RunningProgram::Running() const
 
 HWND RunningProgram::WaitForWindow(const wchar_t* className, Milliseconds timeout) const
 {
-    WindowSearch search{processId_, className, nullptr};
-    WaitUntil(
-        [&] {
-            if (!Running()) return true;
-            EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        },
-        timeout);
-    return search.found;
+    HWND found = nullptr;
+    WaitUntil([&] { return !Running() || (found = support::FindWindowOf(processId_, className)) != nullptr; }, timeout);
+    return found;
 }
 
 std::optional<DWORD> RunningProgram::WaitForExit(Milliseconds timeout) const

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/process_windows.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -69,31 +71,6 @@ DWORD Start(const std::wstring& executable, std::wstring arguments)
     return info.dwProcessId;
 }
 
-struct Search {
-    const wchar_t* className;
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK Match(HWND window, LPARAM context)
-{
-    auto& search = *reinterpret_cast<Search*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (owner != search.processId || !IsWindowVisible(window) || std::wcscmp(name, search.className) != 0) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-HWND FindVisible(const wchar_t* className, DWORD processId)
-{
-    Search search{className, processId, nullptr};
-    EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 RECT ClientOnScreen(HWND window)
 {
     RECT client{};
@@ -140,7 +117,7 @@ int StartScene(const std::wstring& vornelle, const std::wstring& game)
         return 1;
     }
     HWND frame = nullptr;
-    if (!WaitFor([&] { return (frame = FindVisible(GameClass, gameProcess)) != nullptr; }, 10s)) {
+    if (!WaitFor([&] { return (frame = vornelle::support::FindWindowOf(gameProcess, GameClass)) != nullptr; }, 10s)) {
         std::fwprintf(stderr, L"demo_drive: the demo game did not open\n");
         return 1;
     }
@@ -151,7 +128,8 @@ int StartScene(const std::wstring& vornelle, const std::wstring& game)
         return 1;
     }
     HWND overlay = nullptr;
-    if (!WaitFor([&] { return (overlay = FindVisible(OverlayClass, vornelleProcess)) != nullptr; }, 10s)) {
+    if (!WaitFor([&] { return (overlay = vornelle::support::FindWindowOf(vornelleProcess, OverlayClass)) != nullptr; },
+                 10s)) {
         std::fwprintf(stderr, L"demo_drive: Vornelle's overlay did not open\n");
         return 1;
     }
@@ -186,7 +164,7 @@ int StopScene(DWORD vornelleProcess, DWORD gameProcess)
     int failures = 0;
     const std::pair<const wchar_t*, DWORD> windows[] = {{OverlayClass, vornelleProcess}, {GameClass, gameProcess}};
     for (const auto& [className, processId] : windows) {
-        const HWND window = FindVisible(className, processId);
+        const HWND window = vornelle::support::FindWindowOf(processId, className);
         if (!window) {
             std::fwprintf(stderr, L"demo_drive: no window of class %ls\n", className);
             ++failures;

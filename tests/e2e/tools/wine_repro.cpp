@@ -9,6 +9,9 @@
 //   wine_repro no-extension     the shell asked to open a program whose file name has no extension: 0 when the
 //                               shell starts it (Wine 8), 1 when it does not
 //   wine_repro virtual-store    a write into Program Files: 1 when it lands in place, 0 when in the VirtualStore
+//   wine_repro late-answer      a top-most layered popup taken to full screen and back, one field at a time, as
+//                               often as asked (40 by default): 1 when a size it had between two writes comes
+//                               back after the last one, 0 when it stays where the writes put it
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -208,6 +211,82 @@ int VirtualStore()
     return inStore ? 0 : 1;
 }
 
+// One field at a time, as the program writes a window's rectangle.
+void WriteField(HWND window, int field, int value)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    constexpr UINT Flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    switch (field) {
+        case 0: MoveWindow(window, value, r.top, width, height, TRUE); break;
+        case 1: MoveWindow(window, r.left, value, width, height, TRUE); break;
+        case 2: SetWindowPos(window, nullptr, 0, 0, value, height, SWP_NOMOVE | Flags); break;
+        default: SetWindowPos(window, nullptr, 0, 0, width, value, SWP_NOMOVE | Flags); break;
+    }
+}
+
+void Pump(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    do {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(5);
+    } while (GetTickCount() - start < milliseconds);
+}
+
+// The window manager answers each write asynchronously; an answer that Wine takes after a later write sets the
+// window back to the size it had in between.
+int LateAnswer(int rounds)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = L"WineReproLateAnswer";
+    RegisterClassW(&windowClass);
+    const RECT home{20, 10, 180, 130};
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW, windowClass.lpszClassName,
+                                        L"late answer", WS_POPUP, home.left, home.top, home.right - home.left,
+                                        home.bottom - home.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!window) return 2;
+    SetLayeredWindowAttributes(window, RGB(0, 255, 0), 190, LWA_COLORKEY | LWA_ALPHA);
+    ShowWindow(window, SW_SHOWNORMAL);
+    Pump(300);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    int late = 0;
+    for (int round = 0; round < rounds; ++round) {
+        ShowWindow(window, SW_SHOWNORMAL);
+        WriteField(window, 1, 0);
+        WriteField(window, 0, 0);
+        WriteField(window, 2, screenWidth);
+        WriteField(window, 3, screenHeight);
+        Pump(150);
+        WriteField(window, 0, home.left);
+        WriteField(window, 1, home.top);
+        WriteField(window, 2, home.right - home.left);
+        WriteField(window, 3, home.bottom - home.top);
+        // Long past the window manager's answers, which come within tens of milliseconds.
+        Pump(300);
+        RECT now{};
+        GetWindowRect(window, &now);
+        if (!EqualRect(&now, &home)) {
+            ++late;
+            std::wprintf(L"round %d: the window ended at %ld,%ld-%ld,%ld\n", round, now.left, now.top, now.right,
+                         now.bottom);
+            WriteField(window, 3, home.bottom - home.top);
+            Pump(150);
+        }
+    }
+    std::wprintf(L"%d of %d rounds ended at a size from between the writes\n", late, rounds);
+    DestroyWindow(window);
+    return late > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -221,6 +300,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"no-extension") return NoExtension(mark);
     if (command == L"missing-folder") return MissingFolder();
     if (command == L"virtual-store") return VirtualStore();
-    std::fwprintf(stderr, L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store\n");
+    if (command == L"late-answer") return LateAnswer(argc > 2 ? _wtoi(argv[2]) : 40);
+    std::fwprintf(stderr, L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store|late-answer\n");
     return 2;
 }
