@@ -42,7 +42,7 @@ std::wstring ProgramDirectory()
 
 App::App()
     : programDirectory_(ProgramDirectory()),
-      overlay_(state_, checks_, loop_, *this, {IDI_PROGRAM, IDR_SAMPLE_SCREEN}),
+      overlay_(state_, checks_, loop_, *this, *this, {IDI_PROGRAM, IDR_SAMPLE_SCREEN}),
       counter_(programDirectory_, state_),
       console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_}),
       screenshots_(gdiPlus_, state_, counter_, loop_)
@@ -108,9 +108,10 @@ void App::OpenConsole()
     console::RunModal(console_, loop_);
 }
 
-// The marks are kept on the console's menu also while it is closed.
+// Both menus, the console's also while it is closed: it shows its marks when it opens.
 void App::ModeMarksChanged()
 {
+    overlay_.ShowModeMarks();
     console_.ShowModeMarks();
 }
 

@@ -16,7 +16,7 @@
 
 namespace vornelle::app {
 
-class App final : public ProgramCommands {
+class App final : public ProgramCommands, public ModeMarksView {
 public:
     App();
     // Start-up, the message loop and the shutdown; returns the process exit code.

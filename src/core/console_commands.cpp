@@ -14,7 +14,7 @@ void MarkFullScreen(ConsoleView& controls)
 void MarkOnConsole(PatternContext& patterns, ScanMode mode)
 {
     MarkModeOnConsoleMenu(patterns.checks, mode);
-    patterns.view.ModeChecksChanged();
+    patterns.marks.ModeMarksChanged();
 }
 
 void Render(PatternContext& patterns, ScanMode mode)

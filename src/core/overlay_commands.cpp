@@ -17,7 +17,7 @@ bool NeedsDefaultPattern(const OverlayCommandContext& context)
 void MarkDefaultMode(OverlayCommandContext& context)
 {
     MarkModeOnBothMenus(context.patterns.checks, DefaultMode);
-    context.controls.ModeChecksChanged();
+    context.patterns.marks.ModeMarksChanged();
 }
 
 void RenderDefault(OverlayCommandContext& context)

@@ -14,8 +14,6 @@ public:
     virtual void ShowUpdatePage() = 0;
     // Opens the console as a modal window; returns once it has been destroyed.
     virtual void OpenConsole() = 0;
-    // The mode marks changed: every open window rebuilds its menu from them.
-    virtual void ModeMarksChanged() = 0;
     // The console's screenshot commands.
     virtual void SaveScreenshot(ImageFormat format) = 0;
     virtual void ClearScreenshotCount() = 0;

@@ -46,7 +46,7 @@ void ArmOverlayState(ProgramState& state, Timers& timers, OverlayCommand command
 void SelectModeFromOverlay(PatternContext& context, ScanMode mode)
 {
     MarkModeOnBothMenus(context.checks, mode);
-    context.view.ModeChecksChanged();
+    context.marks.ModeMarksChanged();
     context.view.HideSplash();
     RenderScanPattern(mode, context.canvas, context.screen, PenOrder::StyleFirst);
     context.state.patternApplied = 1;
@@ -55,7 +55,7 @@ void SelectModeFromOverlay(PatternContext& context, ScanMode mode)
 void SelectModeFromConsole(PatternContext& context, ScanMode mode)
 {
     MarkModeOnConsoleMenu(context.checks, mode);
-    context.view.ModeChecksChanged();
+    context.marks.ModeMarksChanged();
     RenderScanPattern(mode, context.canvas, context.screen, ConsolePenOrder(mode));
 }
 

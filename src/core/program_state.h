@@ -77,8 +77,13 @@ public:
     virtual ~OverlayView() = default;
     // Hides the sample picture for good.
     virtual void HideSplash() = 0;
-    // The windows rebuild their menu bars from ModeChecks.
-    virtual void ModeChecksChanged() = 0;
+};
+
+// The program tells every window whose menu shows mode marks; each rebuilds its menu bar from ModeChecks.
+class ModeMarksView {
+public:
+    virtual ~ModeMarksView() = default;
+    virtual void ModeMarksChanged() = 0;
 };
 
 struct PatternContext {
@@ -87,6 +92,7 @@ struct PatternContext {
     PatternSurface& canvas;
     const ScreenMetrics& screen;
     OverlayView& view;
+    ModeMarksView& marks;
 };
 
 // The overlay menu's mode items.

@@ -21,13 +21,13 @@ static_assert(ClickThroughStyle == WS_EX_TRANSPARENT && TopMostStyle == WS_EX_TO
 }  // namespace
 
 OverlayWindow::OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program,
-                             OverlayResources resources)
+                             ModeMarksView& marks, OverlayResources resources)
     : state_(state),
       checks_(checks),
       loop_(loop),
       program_(program),
       resources_(resources),
-      patterns_{state, checks, canvas_, screen_, *this},
+      patterns_{state, checks, canvas_, screen_, *this, marks},
       commands_{patterns_, geometry_, timers_, *this}
 {
 }
@@ -142,11 +142,10 @@ void OverlayWindow::SetExtendedStyle(LONG_PTR style)
     SetWindowLongPtrW(Handle(), GWL_EXSTYLE, style);
 }
 
-void OverlayWindow::ModeChecksChanged()
+void OverlayWindow::ShowModeMarks()
 {
     ShowModeChecks(menu_, checks_.overlay);
     RebuildMenuBar();
-    program_.ModeMarksChanged();
 }
 
 void OverlayWindow::RebuildMenuBar()

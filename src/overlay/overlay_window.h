@@ -43,7 +43,7 @@ public:
     static constexpr UINT HandOffActivationMessage = WM_APP + 0x41;
 
     OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program,
-                  OverlayResources resources = {});
+                  ModeMarksView& marks, OverlayResources resources = {});
     ~OverlayWindow();
 
     // Creates the window centred on the primary screen, prepares it and shows it.
@@ -62,7 +62,8 @@ public:
     void SetExtendedStyle(LONG_PTR style);
 
     void HideSplash() override;
-    void ModeChecksChanged() override;
+    // Rebuilds the menu bar from the overlay's half of the marks.
+    void ShowModeMarks();
 
     // May throw: the window procedure of the base catches what escapes.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

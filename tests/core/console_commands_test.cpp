@@ -26,7 +26,7 @@ std::string Text(const OverlayRect& r)
 
 // One log for the console's writes, the overlay's splash and the start of each render, each
 // with the overlay's rectangle at that moment.
-class LoggingConsole final : public ConsoleView, public OverlayView, public PatternSurface {
+class LoggingConsole final : public ConsoleView, public OverlayView, public ModeMarksView, public PatternSurface {
 public:
     LoggingConsole(Log& log, const FakeWindow& overlay) : log_(log), overlay_(overlay) {}
 
@@ -44,7 +44,7 @@ public:
         log_.push_back("message " + std::string(message.caption) + " at " + Text(overlay_.rect));
     }
     void HideSplash() override { log_.push_back("hide splash"); }
-    void ModeChecksChanged() override { log_.push_back("marks"); }
+    void ModeMarksChanged() override { log_.push_back("marks"); }
 
     void SetPenStyle(PenStyle) override {}
     void SetPenWidth(int) override {}
@@ -71,7 +71,7 @@ protected:
     FakeWindow console{OverlayRect{170, 144, 460, 312}, 800, 600};
     Log log;
     LoggingConsole logging{log, overlay};
-    PatternContext patterns{state, checks, logging, screen, logging};
+    PatternContext patterns{state, checks, logging, screen, logging, logging};
     ConsoleCommandContext context{patterns, overlay, console, logging};
 };
 

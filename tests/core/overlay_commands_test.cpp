@@ -20,7 +20,7 @@ using fakes::RecordingSurface;
 using Log = std::vector<std::string>;
 
 // Logs each write of a command in one sequence, with what the state and the window held then.
-class LoggingControls final : public OverlayControls {
+class LoggingControls final : public OverlayControls, public ModeMarksView {
 public:
     LoggingControls(Log& log, const ProgramState& state, const FakeWindow& window)
         : log_(log), state_(state), window_(window)
@@ -28,7 +28,7 @@ public:
     }
 
     void HideSplash() override { log_.push_back("hide splash"); }
-    void ModeChecksChanged() override { log_.push_back("marks"); }
+    void ModeMarksChanged() override { log_.push_back("marks"); }
     void SetFrame(Frame frame) override
     {
         const OverlayRect& r = window_.rect;
@@ -66,7 +66,7 @@ protected:
     FakeTimers timers;
     Log log;
     LoggingControls controls{log, state, window};
-    PatternContext patterns{state, checks, canvas, screen, controls};
+    PatternContext patterns{state, checks, canvas, screen, controls, controls};
     OverlayCommandContext context{patterns, window, timers, controls};
 
     bool DefaultPatternDrawn() const { return !canvas.OpsOf(OpKind::Line).empty(); }

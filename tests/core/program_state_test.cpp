@@ -32,7 +32,7 @@ protected:
     RecordingSurface canvas{64, 48};
     FakeScreen screen{64, 48};
     FakeView view{canvas, state, checks};
-    PatternContext context{state, checks, canvas, screen, view};
+    PatternContext context{state, checks, canvas, screen, view, view};
     FakeTimers timers;
 };
 
@@ -49,7 +49,7 @@ TEST_F(PatternCommands, OverlaySelectionMarksThenHidesSplashThenDrawsThenSetsThe
 {
     SelectModeFromOverlay(context, ScanMode::GridX1);
 
-    ASSERT_EQ(view.Names(), (std::vector<std::string>{"ModeChecksChanged", "HideSplash"}));
+    ASSERT_EQ(view.Names(), (std::vector<std::string>{"ModeMarksChanged", "HideSplash"}));
     EXPECT_EQ(view.events[0].checks, Marked(ScanMode::GridX1, ScanMode::GridX1));
     EXPECT_EQ(view.events[1].surfaceOps, 0u);
     EXPECT_EQ(view.events[1].patternApplied, 0);
@@ -67,7 +67,7 @@ TEST_F(PatternCommands, ConsoleSelectionMarksOnlyTheConsoleAndLeavesSplashAndFla
 
     SelectModeFromConsole(context, ScanMode::VerticalDoubleX1);
 
-    EXPECT_EQ(view.Names(), std::vector<std::string>{"ModeChecksChanged"});
+    EXPECT_EQ(view.Names(), std::vector<std::string>{"ModeMarksChanged"});
     EXPECT_EQ(checks, Marked(ScanMode::HorizontalInterlacedX2, ScanMode::VerticalDoubleX1));
     EXPECT_EQ(state.patternApplied, 0);
 }
@@ -120,7 +120,7 @@ TEST_F(PatternCommands, DefaultModeTickDrawsOnceTheFreshOverlayLeaves640x480)
         ModeChecks noChecks;
         RecordingSurface surface(64, 48);
         FakeView seen(surface, fresh, noChecks);
-        PatternContext ctx{fresh, noChecks, surface, screen, seen};
+        PatternContext ctx{fresh, noChecks, surface, screen, seen, seen};
         FakeWindow overlay({0, 0, c.width, c.height});
         FakeTimers defaultTimer;
         defaultTimer.SetTimerPeriod(TimerId::DefaultMode, TimerPeriodMs);

@@ -24,15 +24,10 @@ public:
     void ShowHelp() override { ++helps; }
     void ShowUpdatePage() override { ++updates; }
     void OpenConsole() override {}
-    void ModeMarksChanged() override
-    {
-        if (console) console->ShowModeMarks();
-    }
     void SaveScreenshot(ImageFormat format) override { screenshots.push_back(format); }
     void ClearScreenshotCount() override { ++clears; }
     void OpenScreenshotFolder() override { ++folderOpens; }
 
-    ConsoleWindow* console = nullptr;
     std::vector<ImageFormat> screenshots;
     int clears = 0;
     int folderOpens = 0;
@@ -43,8 +38,6 @@ public:
 
 // A locked overlay and a console over it, as the program has them after a lock.
 struct Rig : test_support::ConsoleRig<FakeProgram> {
-    Rig() { program.console = &console; }
-
     // Sets up the overlay; the console is made by each test, so marks can be set before.
     bool OpenOverlay()
     {

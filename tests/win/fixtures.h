@@ -67,7 +67,19 @@ struct ConsoleRig {
     win::MessageLoop loop;
     Program program;
     TempDirectory directory{L"vornelle控制台"};
-    overlay::OverlayWindow overlay{state, checks, loop, program};
+    // Both windows' menus, as the program tells them.
+    struct BothWindows final : ModeMarksView {
+        explicit BothWindows(ConsoleRig& rig) : rig_(rig) {}
+        void ModeMarksChanged() override
+        {
+            rig_.overlay.ShowModeMarks();
+            rig_.console.ShowModeMarks();
+        }
+
+    private:
+        ConsoleRig& rig_;
+    } marks{*this};
+    overlay::OverlayWindow overlay{state, checks, loop, program, marks};
     capture::CounterStore counter{directory.Path(), state};
     console::ConsoleWindow console{
         {state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter}};

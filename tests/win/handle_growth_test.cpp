@@ -75,10 +75,6 @@ public:
     void ShowHelp() override {}
     void ShowUpdatePage() override {}
     void OpenConsole() override {}
-    void ModeMarksChanged() override
-    {
-        if (console) console->ShowModeMarks();
-    }
     void SaveScreenshot(ImageFormat format) override
     {
         const capture::ScreenshotWindows windows{console->Handle(), console->Geometry(), overlay->Handle(),

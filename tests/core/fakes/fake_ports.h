@@ -109,7 +109,7 @@ public:
 };
 
 // Records each notification with what the canvas and the state held at that moment.
-class FakeView final : public OverlayView {
+class FakeView final : public OverlayView, public ModeMarksView {
 public:
     struct Event {
         std::string name;
@@ -124,7 +124,7 @@ public:
     }
 
     void HideSplash() override { Log("HideSplash"); }
-    void ModeChecksChanged() override { Log("ModeChecksChanged"); }
+    void ModeMarksChanged() override { Log("ModeMarksChanged"); }
 
     std::vector<std::string> Names() const
     {
