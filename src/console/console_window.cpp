@@ -97,7 +97,7 @@ void ConsoleWindow::ConsoleCreated()
     SetReadout(strengthSlider_.Read());
     links_.state.pixelStep = 1;
     links_.counter.LoadScreenshotCounter();
-    timers_->SetTimerPeriod(TimerId::ConsoleStrength, TimerPeriodMs);
+    timers_->SetTimerPeriod(ConsoleTimer::Strength, TimerPeriodMs);
     links_.state.consoleStrengthInitDone = 0;
     links_.counter.EnsureScreenshotFolder();
     SetNumber(ControlHandle(Control::StepLabel), links_.state.pixelStep);
@@ -280,7 +280,7 @@ void ConsoleWindow::ShowMessage(const MessageText& message)
 
 void ConsoleWindow::OnTimer(UINT_PTR id)
 {
-    if (win::WindowTimers::FromEventId(id) == TimerId::ConsoleStrength) {
+    if (win::ConsoleWindowTimers::FromEventId(id) == ConsoleTimer::Strength) {
         ConsoleStrengthTick(links_.state, *timers_, strengthSlider_, links_.overlayAlpha);
     }
 }

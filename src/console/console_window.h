@@ -86,7 +86,7 @@ private:
     win::Win32WindowGeometry geometry_;
     ConsoleCommandContext commands_;
     // A fresh set per window, so a console created again starts its timer again.
-    std::optional<win::WindowTimers> timers_;
+    std::optional<win::ConsoleWindowTimers> timers_;
     TrackbarPosition strengthSlider_;
     MenuModel menu_{ConsoleMenus};
     win::MenuBarView menuBar_;

@@ -37,7 +37,7 @@ public:
 struct OverlayCommandContext {
     PatternContext& patterns;
     WindowGeometry& geometry;
-    Timers& timers;
+    OverlayTimers& timers;
     OverlayControls& controls;
 };
 

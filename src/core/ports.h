@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -86,33 +87,45 @@ public:
     virtual void ApplyOverlayAlpha(int alpha) = 0;
 };
 
-enum class TimerId : int { DefaultMode, Attach, AlphaSettle, ConsoleStrength };
-inline constexpr int TimerCount = 4;
+// Each window's own timers, and how many each has.
+enum class OverlayTimer : int { DefaultMode, Attach, AlphaSettle };
+enum class ConsoleTimer : int { Strength };
+constexpr std::size_t TimerCount(OverlayTimer)
+{
+    return 3;
+}
+constexpr std::size_t TimerCount(ConsoleTimer)
+{
+    return 1;
+}
 inline constexpr int TimerPeriodMs = 60;
 
 // Owns the rule that writing a timer's current period changes nothing, so a running timer keeps
 // its phase; the window layer only starts and stops.
+template <typename Id>
 class Timers {
 public:
     virtual ~Timers() = default;
 
-    void SetTimerPeriod(TimerId timer, int periodMs)
+    void SetTimerPeriod(Id timer, int periodMs)
     {
-        int& current = periods_[static_cast<int>(timer)];
+        int& current = periods_[static_cast<std::size_t>(timer)];
         if (periodMs == current) return;
         StopTimer(timer);
         current = periodMs > 0 ? periodMs : 0;
         if (current > 0) StartTimer(timer, current);
     }
 
-    int Period(TimerId timer) const { return periods_[static_cast<int>(timer)]; }
+    int Period(Id timer) const { return periods_[static_cast<std::size_t>(timer)]; }
 
 protected:
-    virtual void StartTimer(TimerId timer, int periodMs) = 0;
-    virtual void StopTimer(TimerId timer) = 0;
+    virtual void StartTimer(Id timer, int periodMs) = 0;
+    virtual void StopTimer(Id timer) = 0;
 
 private:
-    std::array<int, TimerCount> periods_{};
+    std::array<int, TimerCount(Id{})> periods_{};
 };
+using OverlayTimers = Timers<OverlayTimer>;
+using ConsoleTimers = Timers<ConsoleTimer>;
 
 }  // namespace vornelle

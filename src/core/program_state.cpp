@@ -21,23 +21,23 @@ void ApplyThroughStore(IntStore& store, OverlayAlpha& alpha, int value)
     alpha.ApplyOverlayAlpha(store.Read());
 }
 
-void Settle(ProgramState& state, Timers& timers, IntStore& alphaSlider, OverlayAlpha& alpha, int value)
+void Settle(ProgramState& state, OverlayTimers& timers, IntStore& alphaSlider, OverlayAlpha& alpha, int value)
 {
     ApplyThroughStore(alphaSlider, alpha, value);
     state.overlayState = OverlayState::Settled;
-    timers.SetTimerPeriod(TimerId::AlphaSettle, 0);
+    timers.SetTimerPeriod(OverlayTimer::AlphaSettle, 0);
 }
 
 }  // namespace
 
-void ArmOverlayState(ProgramState& state, Timers& timers, int attachTracking, OverlayState pending)
+void ArmOverlayState(ProgramState& state, OverlayTimers& timers, int attachTracking, OverlayState pending)
 {
     state.attachTracking = attachTracking;
-    timers.SetTimerPeriod(TimerId::AlphaSettle, TimerPeriodMs);
+    timers.SetTimerPeriod(OverlayTimer::AlphaSettle, TimerPeriodMs);
     state.overlayState = pending;
 }
 
-void ArmOverlayState(ProgramState& state, Timers& timers, OverlayCommand command)
+void ArmOverlayState(ProgramState& state, OverlayTimers& timers, OverlayCommand command)
 {
     const OverlayArming& arming = OverlayArmings[static_cast<std::size_t>(command)];
     ArmOverlayState(state, timers, arming.attachTracking, arming.pending);
@@ -59,14 +59,14 @@ void SelectModeFromConsole(PatternContext& context, ScanMode mode)
     RenderScanPattern(mode, context.canvas, context.screen, ConsolePenOrder(mode));
 }
 
-void DefaultModeTick(PatternContext& context, const WindowGeometry& overlay, Timers& timers)
+void DefaultModeTick(PatternContext& context, const WindowGeometry& overlay, OverlayTimers& timers)
 {
     if (context.state.overlayState != OverlayState::Fresh) return;
     const std::int32_t width = overlay.GetWidth();
     const std::int32_t height = overlay.GetHeight();
     if (width == InitialOverlayWidth && height == InitialOverlayHeight) return;
     SelectModeFromOverlay(context, DefaultMode);
-    timers.SetTimerPeriod(TimerId::DefaultMode, 0);
+    timers.SetTimerPeriod(OverlayTimer::DefaultMode, 0);
 }
 
 void AttachTick(ProgramState& state, WindowGeometry& overlay, const PointerQueries& pointer)
@@ -74,7 +74,7 @@ void AttachTick(ProgramState& state, WindowGeometry& overlay, const PointerQueri
     if (state.attachTracking == 1) FollowWindowUnderCursor(state, overlay, pointer);
 }
 
-void AlphaSettleTick(ProgramState& state, Timers& timers, IntStore& alphaSlider, OverlayAlpha& alpha)
+void AlphaSettleTick(ProgramState& state, OverlayTimers& timers, IntStore& alphaSlider, OverlayAlpha& alpha)
 {
     if (state.overlayState == OverlayState::PendingLock || state.overlayState == OverlayState::PendingAttach) {
         Settle(state, timers, alphaSlider, alpha, SettledAlpha);
@@ -84,12 +84,12 @@ void AlphaSettleTick(ProgramState& state, Timers& timers, IntStore& alphaSlider,
     }
 }
 
-void ConsoleStrengthTick(ProgramState& state, Timers& timers, IntStore& strengthSlider, OverlayAlpha& alpha)
+void ConsoleStrengthTick(ProgramState& state, ConsoleTimers& timers, IntStore& strengthSlider, OverlayAlpha& alpha)
 {
     if (state.consoleStrengthInitDone != 0) return;
     ApplyThroughStore(strengthSlider, alpha, SettledAlpha);
     state.consoleStrengthInitDone = 1;
-    timers.SetTimerPeriod(TimerId::ConsoleStrength, 0);
+    timers.SetTimerPeriod(ConsoleTimer::Strength, 0);
 }
 
 }  // namespace vornelle

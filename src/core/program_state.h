@@ -52,7 +52,7 @@ inline constexpr int OpaqueAlpha = 255;
 
 // Tracking, then the settle timer, then the pending state. Commands arm before they open a message
 // box or the console, because the ticks keep running inside those.
-void ArmOverlayState(ProgramState& state, Timers& timers, int attachTracking, OverlayState pending);
+void ArmOverlayState(ProgramState& state, OverlayTimers& timers, int attachTracking, OverlayState pending);
 
 enum class OverlayCommand : int { SmartAttach, LockCurrentWindow, LockFromAttach, ReturnFromAttach };
 
@@ -69,7 +69,7 @@ inline constexpr std::array<OverlayArming, 4> OverlayArmings{{
     {OverlayCommand::ReturnFromAttach, 0, OverlayState::PendingReturn},
 }};
 
-void ArmOverlayState(ProgramState& state, Timers& timers, OverlayCommand command);
+void ArmOverlayState(ProgramState& state, OverlayTimers& timers, OverlayCommand command);
 
 // What the pattern commands ask of the windows beyond drawing.
 class OverlayView {
@@ -101,9 +101,9 @@ void SelectModeFromOverlay(PatternContext& context, ScanMode mode);
 void SelectModeFromConsole(PatternContext& context, ScanMode mode);
 
 // One rule per timer; the window layer calls each on every tick of its timer.
-void DefaultModeTick(PatternContext& context, const WindowGeometry& overlay, Timers& timers);
+void DefaultModeTick(PatternContext& context, const WindowGeometry& overlay, OverlayTimers& timers);
 void AttachTick(ProgramState& state, WindowGeometry& overlay, const PointerQueries& pointer);
-void AlphaSettleTick(ProgramState& state, Timers& timers, IntStore& alphaSlider, OverlayAlpha& alpha);
-void ConsoleStrengthTick(ProgramState& state, Timers& timers, IntStore& strengthSlider, OverlayAlpha& alpha);
+void AlphaSettleTick(ProgramState& state, OverlayTimers& timers, IntStore& alphaSlider, OverlayAlpha& alpha);
+void ConsoleStrengthTick(ProgramState& state, ConsoleTimers& timers, IntStore& strengthSlider, OverlayAlpha& alpha);
 
 }  // namespace vornelle

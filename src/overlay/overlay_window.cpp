@@ -64,9 +64,9 @@ bool OverlayWindow::Create()
 
 void OverlayWindow::OverlayCreated()
 {
-    timers_.SetTimerPeriod(TimerId::DefaultMode, TimerPeriodMs);
-    timers_.SetTimerPeriod(TimerId::Attach, TimerPeriodMs);
-    timers_.SetTimerPeriod(TimerId::AlphaSettle, TimerPeriodMs);
+    timers_.SetTimerPeriod(OverlayTimer::DefaultMode, TimerPeriodMs);
+    timers_.SetTimerPeriod(OverlayTimer::Attach, TimerPeriodMs);
+    timers_.SetTimerPeriod(OverlayTimer::AlphaSettle, TimerPeriodMs);
     alphaSlider_.Write(OpaqueAlpha);
     // The canvas is sized to the screen once and keeps that size for the whole run.
     // Without an image the window still works; it just shows no pattern.
@@ -220,11 +220,10 @@ void OverlayWindow::PaintContent(HDC dc, const RECT& area) const
 
 void OverlayWindow::OnTimer(UINT_PTR id)
 {
-    switch (win::WindowTimers::FromEventId(id)) {
-        case TimerId::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
-        case TimerId::Attach: AttachTick(state_, geometry_, pointer_); break;
-        case TimerId::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
-        case TimerId::ConsoleStrength: break;
+    switch (win::OverlayWindowTimers::FromEventId(id)) {
+        case OverlayTimer::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
+        case OverlayTimer::Attach: AttachTick(state_, geometry_, pointer_); break;
+        case OverlayTimer::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
     }
 }
 

@@ -89,7 +89,7 @@ private:
     OverlayResources resources_;
 
     win::Win32WindowGeometry geometry_;
-    win::WindowTimers timers_;
+    win::OverlayWindowTimers timers_;
     win::Win32ScreenMetrics screen_;
     win::Win32PointerQueries pointer_;
     win::DibCanvas canvas_;

@@ -55,16 +55,6 @@ void Win32WindowGeometry::Centre()
     SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void WindowTimers::StartTimer(TimerId timer, int periodMs)
-{
-    if (window_) SetTimer(window_, EventId(timer), static_cast<UINT>(periodMs), nullptr);
-}
-
-void WindowTimers::StopTimer(TimerId timer)
-{
-    if (window_) KillTimer(window_, EventId(timer));
-}
-
 }  // namespace vornelle::win
 
 namespace vornelle::win {

@@ -38,21 +38,30 @@ public:
     int ScreenHeight() const override { return GetSystemMetrics(SM_CYSCREEN); }
 };
 
-// Timer ids on the window are the TimerId values plus one (0 is no timer).
-class WindowTimers final : public Timers {
+// Timer ids on the window are the timer's values plus one (0 is no timer).
+template <typename Id>
+class WindowTimers final : public Timers<Id> {
 public:
     explicit WindowTimers(HWND window = nullptr) : window_(window) {}
     void Attach(HWND window) { window_ = window; }
-    static UINT_PTR EventId(TimerId timer) { return static_cast<UINT_PTR>(timer) + 1; }
-    static TimerId FromEventId(UINT_PTR id) { return static_cast<TimerId>(id - 1); }
+    static UINT_PTR EventId(Id timer) { return static_cast<UINT_PTR>(timer) + 1; }
+    static Id FromEventId(UINT_PTR id) { return static_cast<Id>(id - 1); }
 
 protected:
-    void StartTimer(TimerId timer, int periodMs) override;
-    void StopTimer(TimerId timer) override;
+    void StartTimer(Id timer, int periodMs) override
+    {
+        if (window_) SetTimer(window_, EventId(timer), static_cast<UINT>(periodMs), nullptr);
+    }
+    void StopTimer(Id timer) override
+    {
+        if (window_) KillTimer(window_, EventId(timer));
+    }
 
 private:
     HWND window_;
 };
+using OverlayWindowTimers = WindowTimers<OverlayTimer>;
+using ConsoleWindowTimers = WindowTimers<ConsoleTimer>;
 
 }  // namespace vornelle::win
 

@@ -78,7 +78,7 @@ TEST_F(OverlayCommandsTest, SmartAttachSavesTheFramedRectangleAndDrawsTheDefault
     EXPECT_EQ(state.attachRestoreRect, (OverlayRect{100, 120, 640, 480}));
     EXPECT_EQ(state.attachTracking, 1);
     EXPECT_EQ(state.overlayState, OverlayState::PendingAttach);
-    EXPECT_EQ(timers.Period(TimerId::AlphaSettle), TimerPeriodMs);
+    EXPECT_EQ(timers.Period(OverlayTimer::AlphaSettle), TimerPeriodMs);
     EXPECT_EQ(state.patternApplied, 0);
     EXPECT_TRUE(checks.overlay[ModeIndex(DefaultMode)]);
     EXPECT_TRUE(checks.console[ModeIndex(DefaultMode)]);
@@ -106,7 +106,7 @@ TEST_F(OverlayCommandsTest, LockCurrentWindowArmsBeforeTheMessageAndStylesBefore
     EXPECT_EQ(LockExtendedStyle, 0x800A8u);
     EXPECT_TRUE(DefaultPatternDrawn());
     EXPECT_EQ(state.patternApplied, 0);
-    EXPECT_EQ(timers.Period(TimerId::AlphaSettle), TimerPeriodMs);
+    EXPECT_EQ(timers.Period(OverlayTimer::AlphaSettle), TimerPeriodMs);
 }
 
 TEST_F(OverlayCommandsTest, LockFromAttachChangesTheLookBeforeItStopsTracking)

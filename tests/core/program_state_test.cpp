@@ -123,7 +123,7 @@ TEST_F(PatternCommands, DefaultModeTickDrawsOnceTheFreshOverlayLeaves640x480)
         PatternContext ctx{fresh, noChecks, surface, screen, seen, seen};
         FakeWindow overlay({0, 0, c.width, c.height});
         FakeTimers defaultTimer;
-        defaultTimer.SetTimerPeriod(TimerId::DefaultMode, TimerPeriodMs);
+        defaultTimer.SetTimerPeriod(OverlayTimer::DefaultMode, TimerPeriodMs);
 
         DefaultModeTick(ctx, overlay, defaultTimer);
 
@@ -132,7 +132,7 @@ TEST_F(PatternCommands, DefaultModeTickDrawsOnceTheFreshOverlayLeaves640x480)
                   c.draws ? Marked(ScanMode::VerticalInterlacedX1, ScanMode::VerticalInterlacedX1) : ModeChecks{});
         EXPECT_EQ(seen.Names().size(), c.draws ? 2u : 0u);
         EXPECT_EQ(surface.Count(OpKind::Line), c.draws ? 32u : 0u);
-        EXPECT_EQ(defaultTimer.Period(TimerId::DefaultMode), c.draws ? 0 : TimerPeriodMs);
+        EXPECT_EQ(defaultTimer.Period(OverlayTimer::DefaultMode), c.draws ? 0 : TimerPeriodMs);
         if (c.state != OverlayState::Fresh) {
             EXPECT_TRUE(overlay.reads.empty());
         }
@@ -152,15 +152,18 @@ TEST_F(PatternCommands, DefaultModeReplacesAModePickedBeforeTheFirstResize)
 }
 
 // Records what the state held when the timer was started, which shows the order of the arming.
-class WatchingTimers final : public Timers {
+class WatchingTimers final : public OverlayTimers {
 public:
     explicit WatchingTimers(const ProgramState& state) : state_(state) {}
     std::vector<std::tuple<int, OverlayState>> seenAtStart;
     int stops = 0;
 
 protected:
-    void StartTimer(TimerId, int) override { seenAtStart.emplace_back(state_.attachTracking, state_.overlayState); }
-    void StopTimer(TimerId) override { ++stops; }
+    void StartTimer(OverlayTimer, int) override
+    {
+        seenAtStart.emplace_back(state_.attachTracking, state_.overlayState);
+    }
+    void StopTimer(OverlayTimer) override { ++stops; }
 
 private:
     const ProgramState& state_;
@@ -188,7 +191,7 @@ TEST(ArmOverlayState, SetsTrackingThenStartsTheSettleTimerThenEntersThePendingSt
         EXPECT_EQ(timers.seenAtStart, (std::vector{std::tuple{tracking, OverlayState::Settled}}));
         EXPECT_EQ(state.attachTracking, tracking);
         EXPECT_EQ(state.overlayState, pending);
-        EXPECT_EQ(timers.Period(TimerId::AlphaSettle), period);
+        EXPECT_EQ(timers.Period(OverlayTimer::AlphaSettle), period);
 
         FakeSlider slider;
         FakeAlpha overlay;
@@ -221,7 +224,7 @@ TEST(AlphaSettleTick, AppliesThePendingOpacityOnceAndSettles)
         FakeTimers timers;
         FakeSlider slider;
         FakeAlpha overlay;
-        timers.SetTimerPeriod(TimerId::AlphaSettle, TimerPeriodMs);
+        timers.SetTimerPeriod(OverlayTimer::AlphaSettle, TimerPeriodMs);
         state.overlayState = from;
 
         AlphaSettleTick(state, timers, slider, overlay);
@@ -230,7 +233,7 @@ TEST(AlphaSettleTick, AppliesThePendingOpacityOnceAndSettles)
         EXPECT_EQ(overlay.applied, std::vector{alpha});
         EXPECT_EQ(slider.log, (std::vector<std::string>{"write " + std::to_string(alpha), "read"}));
         EXPECT_EQ(state.overlayState, OverlayState::Settled);
-        EXPECT_EQ(timers.Period(TimerId::AlphaSettle), 0);
+        EXPECT_EQ(timers.Period(OverlayTimer::AlphaSettle), 0);
     }
 }
 
@@ -240,14 +243,14 @@ TEST(AlphaSettleTick, DoesNothingWhileFreshOrSettled)
         ProgramState state;
         state.overlayState = idle;
         FakeTimers timers;
-        timers.SetTimerPeriod(TimerId::AlphaSettle, TimerPeriodMs);
+        timers.SetTimerPeriod(OverlayTimer::AlphaSettle, TimerPeriodMs);
         FakeSlider slider;
         FakeAlpha overlay;
         AlphaSettleTick(state, timers, slider, overlay);
         EXPECT_TRUE(overlay.applied.empty());
         EXPECT_TRUE(slider.log.empty());
         EXPECT_EQ(state.overlayState, idle);
-        EXPECT_EQ(timers.Period(TimerId::AlphaSettle), TimerPeriodMs);
+        EXPECT_EQ(timers.Period(OverlayTimer::AlphaSettle), TimerPeriodMs);
     }
 }
 
@@ -286,8 +289,8 @@ TEST(AlphaSettleTick, OnlyTheLastCommandBeforeATickCounts)
 TEST(ConsoleStrengthTick, SetsStrength190OnceEvenAfterTheUserMovedTheSlider)
 {
     ProgramState state;
-    FakeTimers timers;
-    timers.SetTimerPeriod(TimerId::ConsoleStrength, TimerPeriodMs);
+    fakes::FakeConsoleTimers timers;
+    timers.SetTimerPeriod(ConsoleTimer::Strength, TimerPeriodMs);
     FakeSlider slider;
     slider.value = 40;
     FakeAlpha overlay;
@@ -299,8 +302,8 @@ TEST(ConsoleStrengthTick, SetsStrength190OnceEvenAfterTheUserMovedTheSlider)
     EXPECT_EQ(slider.log, (std::vector<std::string>{"write 190", "read"}));
     EXPECT_EQ(slider.value, 190);
     EXPECT_EQ(state.consoleStrengthInitDone, 1);
-    EXPECT_EQ(timers.events.back(), (TimerEvent{false, TimerId::ConsoleStrength, 0}));
-    EXPECT_EQ(timers.Period(TimerId::ConsoleStrength), 0);
+    EXPECT_EQ(timers.events.back(), (fakes::TimerEventOf<ConsoleTimer>{false, ConsoleTimer::Strength, 0}));
+    EXPECT_EQ(timers.Period(ConsoleTimer::Strength), 0);
 }
 
 TEST(AttachTick, FollowsThePointerOnlyWhileTracking)

@@ -252,7 +252,7 @@ protected:
         PressKey(VK_ESCAPE);
         PressKey(VK_F1, {VK_CONTROL, VK_SHIFT});
         // Timer ticks come only when no input waits: after these the keys have been handled.
-        ASSERT_TRUE(WaitForOverlayTicks(TimerId::Attach)) << "the locked program stopped handling messages";
+        ASSERT_TRUE(WaitForOverlayTicks(OverlayTimer::Attach)) << "the locked program stopped handling messages";
         EXPECT_TRUE(Program().Running()) << "Esc ended the locked program";
         EXPECT_TRUE(IsWindow(console) && IsWindowVisible(console));
         EXPECT_FALSE(FindMessageBox(Program().ProcessId()));

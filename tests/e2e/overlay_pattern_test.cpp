@@ -169,7 +169,7 @@ TEST_F(OverlayPatterns, FirstResizeDrawsTheDefaultPatternOverAnEarlierChoice)
     ASSERT_TRUE(Shows(later));
     Resize(560, 380);
     // The default-pattern timer stopped with its pattern; the attach timer goes on ticking.
-    ASSERT_TRUE(WaitForOverlayTicks(TimerId::Attach));
+    ASSERT_TRUE(WaitForOverlayTicks(OverlayTimer::Attach));
     EXPECT_TRUE(Shows(later, 0ms)) << "a second resize must not draw the default pattern again";
     EXPECT_TRUE(OnlyChecked(later));
 }

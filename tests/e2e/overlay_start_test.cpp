@@ -89,7 +89,7 @@ TEST_F(OverlayAtStart, ShowsStartAboutAndModeMenusWithTheirHotkeys)
 TEST_F(OverlayAtStart, KeepsTheSamplePictureWhileNotResized)
 {
     // Several ticks of the default-pattern timer at 640 x 480: no pattern may replace the sample picture.
-    ASSERT_TRUE(WaitForOverlayTicks(TimerId::DefaultMode)) << "the default-pattern timer does not tick";
+    ASSERT_TRUE(WaitForOverlayTicks(OverlayTimer::DefaultMode)) << "the default-pattern timer does not tick";
     const RECT client = ClientRectOnScreen(Overlay());
     const ScreenImage image = CaptureScreen(client);
     ASSERT_FALSE(image.Empty());

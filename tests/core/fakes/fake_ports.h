@@ -39,21 +39,26 @@ private:
     }
 };
 
-struct TimerEvent {
+template <typename Id>
+struct TimerEventOf {
     bool started;
-    TimerId timer;
+    Id timer;
     int periodMs;
-    friend bool operator==(const TimerEvent&, const TimerEvent&) = default;
+    friend bool operator==(const TimerEventOf&, const TimerEventOf&) = default;
 };
 
-class FakeTimers final : public Timers {
+template <typename Id>
+class FakeTimersOf final : public Timers<Id> {
 public:
-    std::vector<TimerEvent> events;
+    std::vector<TimerEventOf<Id>> events;
 
 protected:
-    void StartTimer(TimerId timer, int periodMs) override { events.push_back({true, timer, periodMs}); }
-    void StopTimer(TimerId timer) override { events.push_back({false, timer, 0}); }
+    void StartTimer(Id timer, int periodMs) override { events.push_back({true, timer, periodMs}); }
+    void StopTimer(Id timer) override { events.push_back({false, timer, 0}); }
 };
+using TimerEvent = TimerEventOf<OverlayTimer>;
+using FakeTimers = FakeTimersOf<OverlayTimer>;
+using FakeConsoleTimers = FakeTimersOf<ConsoleTimer>;
 
 class FakeAlpha final : public OverlayAlpha {
 public:

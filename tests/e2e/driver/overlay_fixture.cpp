@@ -47,9 +47,9 @@ std::optional<ProbedMenuBar> OverlayOverGame::MenuBar()
     return ProgramProbe().ReadMenuBar();
 }
 
-bool OverlayOverGame::WaitForOverlayTicks(TimerId timer, unsigned long ticks)
+bool OverlayOverGame::WaitForOverlayTicks(OverlayTimer timer, unsigned long ticks)
 {
-    return ProgramProbe().WaitForTimerTicks(Overlay(), win::WindowTimers::EventId(timer), ticks);
+    return ProgramProbe().WaitForTimerTicks(Overlay(), win::OverlayWindowTimers::EventId(timer), ticks);
 }
 
 void OverlayOverGame::PressOnOverlay(WORD key, std::initializer_list<WORD> modifiers)

@@ -33,7 +33,7 @@ protected:
     std::optional<ProbedMenuBar> MenuBar();
     // Waits until the overlay's thread has handled that many more ticks of one of its timers: what reached
     // the program before (keys, commands) has been handled, and the timer's rule has looked at it.
-    bool WaitForOverlayTicks(TimerId timer, unsigned long ticks = 3);
+    bool WaitForOverlayTicks(OverlayTimer timer, unsigned long ticks = 3);
 
     // Ends the program and starts a fresh one over the same game.
     void RestartProgram();
