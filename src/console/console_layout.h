@@ -17,13 +17,6 @@ inline constexpr int ConsoleOuterWidth = 460;
 inline constexpr int ConsoleOuterHeight = 312;
 inline constexpr int LayoutDpi = 96;
 
-inline constexpr int StrengthMin = 0;
-inline constexpr int StrengthMax = 255;
-inline constexpr int StrengthLayoutPosition = 190;
-inline constexpr int StrengthTickEvery = 5;
-inline constexpr int StrengthPageStep = 1;
-inline constexpr int StrengthLineStep = 1;
-
 // Rounded as MulDiv rounds, half away from zero.
 constexpr int ScaleForDpi(int value, int dpi)
 {

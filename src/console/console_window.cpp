@@ -76,14 +76,9 @@ bool ConsoleWindow::CreateControls()
 {
     if (!controls_.Create(Handle(), dpi_)) return false;
     const HWND slider = ControlHandle(Control::StrengthSlider);
-    SendMessageW(slider, TBM_SETRANGEMIN, FALSE, StrengthMin);
-    SendMessageW(slider, TBM_SETRANGEMAX, TRUE, StrengthMax);
-    SendMessageW(slider, TBM_SETTICFREQ, StrengthTickEvery, 0);
-    SendMessageW(slider, TBM_SETPAGESIZE, 0, StrengthPageStep);
-    SendMessageW(slider, TBM_SETLINESIZE, 0, StrengthLineStep);
     strengthSlider_.Attach(slider);
-    strengthSlider_.Write(StrengthLayoutPosition);
-    SetSelectionLength(0);
+    strengthSlider_.Write(StrengthTrackbar::LayoutPosition);
+    strengthSlider_.ShowSelection(0);
     // No limit: the readout takes whatever is typed, and nothing reads it.
     SendMessageW(ControlHandle(Control::StrengthReadout), EM_SETLIMITTEXT, 0, 0);
     lastFocus_ = slider;
@@ -93,7 +88,7 @@ bool ConsoleWindow::CreateControls()
 
 void ConsoleWindow::ConsoleCreated()
 {
-    SetSelectionLength(StrengthLayoutPosition);
+    strengthSlider_.ShowSelection(StrengthTrackbar::LayoutPosition);
     SetReadout(strengthSlider_.Read());
     links_.state.pixelStep = 1;
     links_.counter.LoadScreenshotCounter();
@@ -115,7 +110,7 @@ void ConsoleWindow::Show()
 void ConsoleWindow::StrengthChanged()
 {
     links_.overlayAlpha.ApplyOverlayAlpha(strengthSlider_.Read());
-    SetSelectionLength(strengthSlider_.Read());
+    strengthSlider_.ShowSelection(strengthSlider_.Read());
     SetReadout(strengthSlider_.Read());
 }
 
@@ -123,16 +118,6 @@ void ConsoleWindow::SelectPixelStep(int step)
 {
     links_.state.pixelStep = step;
     SetNumber(ControlHandle(Control::StepLabel), step);
-}
-
-void ConsoleWindow::SetSelectionLength(int length)
-{
-    const HWND slider = ControlHandle(Control::StrengthSlider);
-    const int start = StrengthMin;
-    const int end = std::clamp(start + length, StrengthMin, StrengthMax);
-    SendMessageW(slider, TBM_SETSELSTART, FALSE, start);
-    SendMessageW(slider, TBM_SETSELEND, FALSE, end);
-    InvalidateRect(slider, nullptr, TRUE);
 }
 
 void ConsoleWindow::SetReadout(int position)

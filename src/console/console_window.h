@@ -8,7 +8,7 @@
 
 #include "console/console_controls.h"
 #include "console/console_layout.h"
-#include "console/trackbar_position.h"
+#include "console/strength_trackbar.h"
 #include "core/console_commands.h"
 #include "core/menu_model.h"
 #include "core/program_commands.h"
@@ -69,7 +69,6 @@ private:
     void ConsoleCreated();
     void StrengthChanged();
     void SelectPixelStep(int step);
-    void SetSelectionLength(int length);
     void SetReadout(int position);
 
     bool CreateControls();
@@ -87,7 +86,7 @@ private:
     ConsoleCommandContext commands_;
     // A fresh set per window, so a console created again starts its timer again.
     std::optional<win::ConsoleWindowTimers> timers_;
-    TrackbarPosition strengthSlider_;
+    StrengthTrackbar strengthSlider_;
     MenuModel menu_{ConsoleMenus};
     win::MenuBarView menuBar_;
     ConsoleControlSet controls_;
