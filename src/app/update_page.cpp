@@ -1,0 +1,30 @@
+#include "app/update_page.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/messages.h"
+#include "win/message_box.h"
+#include "win/system_library.h"
+#include "win/text.h"
+
+namespace vornelle::app {
+
+void ShowUpdatePage(std::wstring_view address, PageOpener open)
+{
+    if (address.empty()) {
+        win::ShowMessage(NoUpdatePageText, UpdateCaption);
+        return;
+    }
+    const std::wstring page(address);
+    win::ShowMessage(std::string(UpdatePromptLead) + win::Narrow(page), UpdateCaption);
+    open(page.c_str());
+}
+
+void OpenInBrowser(const wchar_t* address)
+{
+    (void)win::ShellOpen(address, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace vornelle::app
