@@ -26,11 +26,19 @@ add_custom_command(
   COMMENT "Drawing the sample picture and the icon")
 add_custom_target(vornelle_art_files DEPENDS ${VORNELLE_ART}/sample_screen.png ${VORNELLE_ART}/vornelle.ico)
 
-# A release sets the real page: cmake --preset release -DVORNELLE_UPDATE_URL=https://...
-set(VORNELLE_UPDATE_URL "https://vornelle.example/update" CACHE STRING "Web page that announces new versions")
+# The update page makes a release: cmake --preset release -DVORNELLE_UPDATE_URL=https://...
+# Without one the program is a test build, which says that it has no update page and is marked as such in its
+# version information and its package name.
+set(VORNELLE_UPDATE_URL "" CACHE STRING "Web page that announces new versions; empty for a test build")
 # The shell opens whatever it is given: anything but a web address would start a program or open a file.
-if(NOT VORNELLE_UPDATE_URL MATCHES "^https?://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~%!$&'()*+,;=:@/?#-]*)?$")
+if(NOT VORNELLE_UPDATE_URL STREQUAL "" AND
+   NOT VORNELLE_UPDATE_URL MATCHES "^https?://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~%!$&'()*+,;=:@/?#-]*)?$")
   message(FATAL_ERROR "VORNELLE_UPDATE_URL must be an http or https address, got: ${VORNELLE_UPDATE_URL}")
+endif()
+if(VORNELLE_UPDATE_URL STREQUAL "")
+  set(VORNELLE_TEST_BUILD 1)
+else()
+  set(VORNELLE_TEST_BUILD 0)
 endif()
 # Windows refuses to start a program whose manifest version has fewer than four parts.
 if(NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
@@ -64,6 +72,9 @@ add_executable(Vornelle WIN32 ${PROJECT_SOURCE_DIR}/src/app/main.cpp ${VORNELLE_
 add_dependencies(Vornelle vornelle_art_files)
 target_link_libraries(Vornelle PRIVATE vornelle_win)
 target_link_options(Vornelle PRIVATE -municode)
+# A 32-bit program that keeps no pointer in an int may use 4 GB on 64-bit Windows; the program draws its own
+# windows, so Remote Desktop needs no compatibility shims for it. Relocatable and no-execute data as well.
+target_link_options(Vornelle PRIVATE -Wl,--large-address-aware -Wl,--tsaware -Wl,--dynamicbase -Wl,--nxcompat)
 # The released program carries no debug sections or symbols.
 target_link_options(Vornelle PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 set_target_properties(Vornelle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -84,4 +95,7 @@ if(VORNELLE_TESTS)
   target_link_libraries(version_probe PRIVATE version)
   add_test(NAME package COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check-package
     ${PROJECT_SOURCE_DIR}/dist ${PROJECT_VERSION} $<TARGET_FILE:version_probe>)
+  # The same package signed with the throw-away certificate that tools/test makes.
+  add_test(NAME package-signed COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check-package
+    ${VORNELLE_BUILD}/signed-dist ${PROJECT_VERSION} $<TARGET_FILE:version_probe> ${VORNELLE_BUILD}/signing/cert.pem)
 endif()

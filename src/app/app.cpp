@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/resource_ids.h"
+#include "app/update_page.h"
 #include "build_config.h"
 #include "core/image_format.h"
 #include "core/messages.h"
@@ -96,9 +97,7 @@ void App::ShowHelp()
 
 void App::ShowUpdatePage()
 {
-    const std::wstring address = VORNELLE_UPDATE_URL;
-    win::ShowMessage(std::string(UpdatePromptLead) + win::Narrow(address), UpdateCaption);
-    if (!win::ShellOpen(address.c_str(), nullptr, SW_SHOWNORMAL)) win::NoteFailure(L"opening the update page");
+    app::ShowUpdatePage(VORNELLE_UPDATE_URL, &OpenInBrowser);
 }
 
 void App::OpenConsole()

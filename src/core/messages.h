@@ -47,6 +47,9 @@ inline constexpr std::string_view HelpCaption = "帮助信息";
 // The update prompt is this text followed directly by the update page's address.
 inline constexpr std::string_view UpdatePromptLead = "去作者博客查看此软件是否有更新：\r\n";
 inline constexpr std::string_view UpdateCaption = "更新";
+// A test build carries no update page: it says so instead of opening an address that never answers.
+inline constexpr std::string_view NoUpdatePageText =
+    "此软件为测试版，没有更新页面。\r\n正式版的更新请到下载本软件的网站查看。";
 
 inline constexpr MessageText LockConfirmation{"成功锁定窗口,控制台已启动!", "提示"};
 

@@ -1,7 +1,5 @@
 #include "win/window_base.h"
 
-#include "win/inside_modal_loops.h"
-
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "win/inside_modal_loops.h"
 
 namespace vornelle::win {
 namespace {

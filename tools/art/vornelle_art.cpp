@@ -480,6 +480,27 @@ void PutChunk(Bytes& out, const char (&type)[5], const Bytes& data)
     PutBe32(out, static_cast<std::uint32_t>(crc));
 }
 
+// PNG bytes of unfiltered rows (each row its filter byte 0 and its pixels); colour type 2 is RGB, 6 is RGBA.
+std::optional<Bytes> PackPng(int width, int height, std::uint8_t colourType, const Bytes& raw)
+{
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+        return std::nullopt;
+    packed.resize(packedSize);
+
+    Bytes header;
+    PutBe32(header, static_cast<std::uint32_t>(width));
+    PutBe32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, colourType, 0, 0, 0});  // depth 8, deflate, no filter set, no interlace
+
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
 std::optional<Bytes> EncodePng(const Image& image)
 {
     Bytes raw;
@@ -491,22 +512,7 @@ std::optional<Bytes> EncodePng(const Image& image)
             raw.insert(raw.end(), {c.r, c.g, c.b});
         }
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    Bytes packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-        return std::nullopt;
-    packed.resize(packedSize);
-
-    Bytes header;
-    PutBe32(header, static_cast<std::uint32_t>(image.width));
-    PutBe32(header, static_cast<std::uint32_t>(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // depth 8, colour type RGB, deflate, no filter set, no interlace
-
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", packed);
-    PutChunk(png, "IEND", {});
-    return png;
+    return PackPng(image.width, image.height, 2, raw);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -581,13 +587,14 @@ bool InExclamation(Vec p, double unit)
 
 Rgba IconSample(Vec p, const std::vector<Vec>& gear, double outer, int size)
 {
-    constexpr double outlineWidth = 1.0;
+    // One pixel up to 48 × 48, wider in the large image so that the rim still reads at its size.
+    const double outlineWidth = std::max(1.0, size / 48.0);
     const double distance = SignedDistance(p, gear);
     if (distance > outlineWidth) return {0, 0, 0, 0};
     if (distance > 0) return gearOutline;
     if (InExclamation(p, outer)) return markGrey;
     const double hub = std::hypot(p.x, p.y);
-    if (size >= 32 && std::abs(hub - 0.64 * outer) < 0.5) return gearHubRing;
+    if (size >= 32 && std::abs(hub - 0.64 * outer) < 0.5 * outlineWidth) return gearHubRing;
     const double shade = 255 - 26 * std::clamp((p.y / outer + 1) / 2, 0.0, 1.0);  // lit from above
     return {shade, shade, std::min(shade + 2, 255.0), 1};                         // a cool white
 }
@@ -595,7 +602,7 @@ Rgba IconSample(Vec p, const std::vector<Vec>& gear, double outer, int size)
 // Straight-alpha BGRA rows, top row first.
 Bytes DrawIconPixels(int size)
 {
-    const double outer = size / 2.0 - 1.6;
+    const double outer = size / 2.0 - 1.6 * std::max(1.0, size / 48.0);
     const auto gear = GearOutline(outer, outer * 0.76);
     Bytes bgra;
     for (int y = 0; y < size; ++y)
@@ -649,12 +656,36 @@ Bytes IconImage(int size)
     return out;
 }
 
-Bytes EncodeIcon()
+// The 256 × 256 image is stored as PNG, as Explorer expects of its large views; the small ones as bitmaps.
+constexpr int LargeIconSize = 256;
+
+std::optional<Bytes> LargeIconImage()
 {
-    constexpr int sizes[] = {48, 32, 16};
+    const Bytes bgra = DrawIconPixels(LargeIconSize);
+    Bytes raw;
+    for (int y = 0; y < LargeIconSize; ++y) {
+        raw.push_back(0);  // filter: none
+        for (int x = 0; x < LargeIconSize; ++x) {
+            const auto* p = &bgra[(static_cast<std::size_t>(y) * LargeIconSize + x) * 4];
+            raw.insert(raw.end(), {p[2], p[1], p[0], p[3]});
+        }
+    }
+    return PackPng(LargeIconSize, LargeIconSize, 6, raw);
+}
+
+std::optional<Bytes> EncodeIcon()
+{
+    constexpr int sizes[] = {48, 32, 16, LargeIconSize};
     std::vector<Bytes> images;
-    for (int size : sizes)
-        images.push_back(IconImage(size));
+    for (int size : sizes) {
+        if (size != LargeIconSize) {
+            images.push_back(IconImage(size));
+            continue;
+        }
+        auto large = LargeIconImage();
+        if (!large) return std::nullopt;
+        images.push_back(std::move(*large));
+    }
 
     Bytes out;
     PutLe(out, 0, 2);  // reserved
@@ -662,7 +693,8 @@ Bytes EncodeIcon()
     PutLe(out, static_cast<std::uint32_t>(images.size()), 2);
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
-        out.insert(out.end(), {static_cast<std::uint8_t>(sizes[i]), static_cast<std::uint8_t>(sizes[i]), 0, 0});
+        const auto side = static_cast<std::uint8_t>(sizes[i] == LargeIconSize ? 0 : sizes[i]);  // 0 means 256
+        out.insert(out.end(), {side, side, 0, 0});
         PutLe(out, 1, 2);   // planes
         PutLe(out, 32, 2);  // bits per pixel
         PutLe(out, static_cast<std::uint32_t>(images[i].size()), 4);
@@ -709,7 +741,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vornelle_art: compression failed\n");
         return 1;
     }
-    const bool written =
-        WriteFile(outDir / "sample_screen.png", *png) && WriteFile(outDir / "vornelle.ico", EncodeIcon());
+    const auto icon = EncodeIcon();
+    if (!icon) {
+        std::fprintf(stderr, "vornelle_art: compression failed\n");
+        return 1;
+    }
+    const bool written = WriteFile(outDir / "sample_screen.png", *png) && WriteFile(outDir / "vornelle.ico", *icon);
     return written ? 0 : 1;
 }

@@ -4,7 +4,10 @@
 //                                                 area exactly over the game's drawing area and waits until the
 //                                                 default pattern shows; prints "crop WxH+X+Y", the part of the
 //                                                 screen worth keeping, and "processes VORNELLE_PID GAME_PID"
-//   demo_drive stop VORNELLE_PID GAME_PID         closes both windows and checks that both programs end with 0
+//   demo_drive console VORNELLE_PID               locks the overlay, confirms the lock's message and waits for the
+//                                                 console; prints "crop WxH+X+Y" of the console and its surroundings
+//   demo_drive stop VORNELLE_PID GAME_PID         ends both programs (Vornelle from its console once locked) and
+//                                                 checks that both end with 0
 //
 // Windows are looked up by process, never by class alone: other programs of the same Wine server may be open.
 #include <windows.h>
@@ -24,6 +27,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr wchar_t OverlayClass[] = L"VornelleOverlay";
+constexpr wchar_t ConsoleClass[] = L"VornelleConsole";
+constexpr wchar_t MessageBoxClass[] = L"#32770";
+// The menu commands 锁定当前窗口 and 关闭程序并退出.
+constexpr WPARAM LockCommand = 1002;
+constexpr WPARAM CloseProgramCommand = 1009;
 constexpr wchar_t GameClass[] = L"VornelleDemoGame";
 constexpr wchar_t GameScreenClass[] = L"VornelleDemoScreen";
 // Not 640 x 480, so that the overlay's first resize draws the default pattern.
@@ -99,6 +107,7 @@ bool ShowsDefaultPattern(const RECT& area)
 }
 
 int StartScene(const std::wstring& vornelle, const std::wstring& game);
+void PrintCrop(const RECT& shown);
 
 int StartSceneOrEnd(const std::wstring& vornelle, const std::wstring& game)
 {
@@ -154,9 +163,60 @@ int StartScene(const std::wstring& vornelle, const std::wstring& game)
     const RECT shown{std::max(0L, std::min(left, gameOuter.left) - Margin),
                      std::max(0L, std::min(top, gameOuter.top) - Margin), std::max(right, gameOuter.right) + Margin,
                      std::max(bottom, gameOuter.bottom) + Margin};
-    std::wprintf(L"crop %ldx%ld+%ld+%ld\n", shown.right - shown.left, shown.bottom - shown.top, shown.left, shown.top);
+    PrintCrop(shown);
     std::wprintf(L"processes %lu %lu\n", vornelleProcess, gameProcess);
     return 0;
+}
+
+void PrintCrop(const RECT& shown)
+{
+    std::wprintf(L"crop %ldx%ld+%ld+%ld\n", shown.right - shown.left, shown.bottom - shown.top, shown.left, shown.top);
+}
+
+int OpenConsole(DWORD vornelleProcess)
+{
+    const HWND overlay = vornelle::support::FindWindowOf(vornelleProcess, OverlayClass);
+    if (!overlay) {
+        std::fwprintf(stderr, L"demo_drive: Vornelle's overlay is not open\n");
+        return 1;
+    }
+    PostMessageW(overlay, WM_COMMAND, LockCommand, 0);
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = vornelle::support::FindWindowOf(vornelleProcess, MessageBoxClass)) != nullptr; },
+                 10s)) {
+        std::fwprintf(stderr, L"demo_drive: the lock showed no message\n");
+        return 1;
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HWND console = nullptr;
+    if (!WaitFor([&] { return (console = vornelle::support::FindWindowOf(vornelleProcess, ConsoleClass)) != nullptr; },
+                 10s)) {
+        std::fwprintf(stderr, L"demo_drive: the console did not open\n");
+        return 1;
+    }
+    // The console's first paint and the overlay's settled strength, as the user sees them a moment later.
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!WaitFor([&] { return GetLayeredWindowAttributes(overlay, nullptr, &alpha, &flags) && alpha == 190; }, 10s)) {
+        std::fwprintf(stderr, L"demo_drive: the overlay's strength did not settle\n");
+        return 1;
+    }
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(console, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    RECT outer{};
+    GetWindowRect(console, &outer);
+    PrintCrop({std::max(0L, outer.left - Margin), std::max(0L, outer.top - Margin), outer.right + Margin,
+               outer.bottom + Margin});
+    return 0;
+}
+
+// Once locked, Vornelle ends from its console's menu.
+bool EndVornelle(DWORD processId)
+{
+    if (const HWND console = vornelle::support::FindWindowOf(processId, ConsoleClass))
+        return PostMessageW(console, WM_COMMAND, CloseProgramCommand, 0) != FALSE;
+    const HWND overlay = vornelle::support::FindWindowOf(processId, OverlayClass);
+    return overlay && PostMessageW(overlay, WM_CLOSE, 0, 0);
 }
 
 int StopScene(DWORD vornelleProcess, DWORD gameProcess)
@@ -171,7 +231,10 @@ int StopScene(DWORD vornelleProcess, DWORD gameProcess)
             continue;
         }
         const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (processId == vornelleProcess)
+            EndVornelle(processId);
+        else
+            PostMessageW(window, WM_CLOSE, 0, 0);
         DWORD code = 1;
         if (!process || WaitForSingleObject(process, 10000) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code)) {
             std::fwprintf(stderr, L"demo_drive: the program of %ls did not end\n", className);
@@ -192,9 +255,11 @@ int wmain(int argc, wchar_t** argv)
     // Physical pixels, as the programs themselves use.
     SetProcessDPIAware();
     if (argc == 4 && std::wcscmp(argv[1], L"start") == 0) return StartSceneOrEnd(argv[2], argv[3]);
+    if (argc == 3 && std::wcscmp(argv[1], L"console") == 0) return OpenConsole(std::wcstoul(argv[2], nullptr, 10));
     if (argc == 4 && std::wcscmp(argv[1], L"stop") == 0)
         return StopScene(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10));
     std::fwprintf(stderr,
-                  L"usage: demo_drive start VORNELLE_EXE DEMO_GAME_EXE | demo_drive stop VORNELLE_PID GAME_PID\n");
+                  L"usage: demo_drive start VORNELLE_EXE DEMO_GAME_EXE | demo_drive console VORNELLE_PID | "
+                  L"demo_drive stop VORNELLE_PID GAME_PID\n");
     return 2;
 }
