@@ -726,6 +726,9 @@ TEST_F(FileFaults, AKillDuringASaveLeavesTheOldFileOrTheWholeNewOne)
             ++newWhole;
             current = bytes;
         }
+        // The system deletes a file marked for deletion once the killed process's handle is closed, which
+        // Wine's server does after the process has ended.
+        WaitUntil([&] { return TemporaryFilesIn(Folder()).empty(); }, 5s);
         EXPECT_EQ(TemporaryFilesIn(Folder()), std::vector<std::wstring>{}) << "a part of a file was left";
     }
     std::printf("[ figures  ] kills during a save: %d left the old file, %d the whole new one\n", oldKept, newWhole);
