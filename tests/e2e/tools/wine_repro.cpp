@@ -9,6 +9,14 @@
 //   wine_repro no-extension     the shell asked to open a program whose file name has no extension: 0 when the
 //                               shell starts it (Wine 8), 1 when it does not
 //   wine_repro virtual-store    a write into Program Files: 1 when it lands in place, 0 when in the VirtualStore
+//   wine_repro topmost-box [raised]
+//                               a box with MB_TOPMOST over a red top-most window that covers the screen, the box
+//                               placed top-most once more when it activates if "raised": 1 when the screen shows
+//                               red at the box's centre (the box lies beneath), 0 when it shows the box
+//   wine_repro box-focus [handed-back]
+//                               a box shown from an active top-most window, closed by a posted OK: 1 when that
+//                               window is not the foreground window afterwards, 0 when it is; "handed-back" makes
+//                               it the foreground window again once the box has gone
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -208,6 +216,152 @@ int VirtualStore()
     return inStore ? 0 : 1;
 }
 
+constexpr COLORREF Red = RGB(255, 0, 0);
+
+BOOL CALLBACK FindBox(HWND window, LPARAM context) noexcept
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770")
+        return TRUE;
+    *reinterpret_cast<HWND*>(context) = window;
+    return FALSE;
+}
+
+HWND BoxOfThisProcess()
+{
+    HWND found = nullptr;
+    EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND WaitForBox()
+{
+    for (int i = 0; i < 100; ++i) {
+        if (const HWND box = BoxOfThisProcess()) return box;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_ERASEBKGND) {
+        RECT client{};
+        GetClientRect(window, &client);
+        const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND TopMostWindow(RECT area, COLORREF colour, DWORD style)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = PlainWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"WineReproPlain";
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"repro", style, area.left, area.top,
+                                        area.right - area.left, area.bottom - area.top, nullptr, nullptr,
+                                        windowClass.hInstance, nullptr);
+    if (!window) return nullptr;
+    SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    return window;
+}
+
+// Lets the window manager's answers arrive before the screen is read.
+void Settle(DWORD milliseconds)
+{
+    const DWORD end = GetTickCount() + milliseconds;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(20);
+    }
+}
+
+LRESULT CALLBACK RaiseBox(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (code == HCBT_ACTIVATE)
+        SetWindowPos(reinterpret_cast<HWND>(wParam), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+COLORREF ScreenPixel(POINT at)
+{
+    const HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+int TopMostBox(bool raised)
+{
+    // Layered and active, as a pattern window is, over the middle of the screen where the box opens.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const HWND cover =
+        TopMostWindow(RECT{width / 4, height / 4, width * 3 / 4, height * 3 / 4}, Red, WS_POPUP | WS_CAPTION);
+    if (!cover) return 2;
+    SetWindowLongPtrW(cover, GWL_EXSTYLE, GetWindowLongPtrW(cover, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(cover, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    SetForegroundWindow(cover);
+    Settle(500);
+    std::atomic<COLORREF> seen = CLR_INVALID;
+    std::thread watch([&] {
+        const HWND box = WaitForBox();
+        if (!box) return;
+        Sleep(1000);
+        RECT r{};
+        GetWindowRect(box, &r);
+        seen = ScreenPixel(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    const HHOOK hook = raised ? SetWindowsHookExW(WH_CBT, RaiseBox, nullptr, GetCurrentThreadId()) : nullptr;
+    MessageBoxW(nullptr, L"box", L"repro", MB_OK | MB_TOPMOST | MB_TASKMODAL);
+    if (hook) UnhookWindowsHookEx(hook);
+    watch.join();
+    DestroyWindow(cover);
+    if (seen == CLR_INVALID) return 2;
+    std::wprintf(L"the screen at the box's centre shows %06lX: %ls\n", static_cast<unsigned long>(seen.load()),
+                 seen == Red ? L"the top-most window, the box lies beneath" : L"the box");
+    return seen == Red ? 1 : 0;
+}
+
+int BoxFocus(bool handedBack)
+{
+    const HWND console = TopMostWindow(RECT{100, 100, 500, 400}, RGB(200, 200, 200), WS_POPUP | WS_CAPTION);
+    if (!console) return 2;
+    SetForegroundWindow(console);
+    Settle(500);
+    if (GetForegroundWindow() != console) return 2;
+    std::thread watch([] {
+        if (const HWND box = WaitForBox()) {
+            Sleep(500);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    MessageBoxW(nullptr, L"box", L"repro", MB_OK | MB_TOPMOST | MB_TASKMODAL);
+    watch.join();
+    if (handedBack && GetForegroundWindow() != console) SetForegroundWindow(console);
+    Settle(1000);
+    const HWND front = GetForegroundWindow();
+    DestroyWindow(console);
+    std::wprintf(L"after the box the foreground window is %ls\n", front == console ? L"the window that showed it"
+                                                                  : front          ? L"another window"
+                                                                                   : L"none");
+    return front == console ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -221,6 +375,10 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"no-extension") return NoExtension(mark);
     if (command == L"missing-folder") return MissingFolder();
     if (command == L"virtual-store") return VirtualStore();
-    std::fwprintf(stderr, L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store\n");
+    const std::wstring_view option = argc > 2 ? argv[2] : L"";
+    if (command == L"topmost-box") return TopMostBox(option == L"raised");
+    if (command == L"box-focus") return BoxFocus(option == L"handed-back");
+    std::fwprintf(stderr,
+                  L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store|topmost-box|box-focus\n");
     return 2;
 }

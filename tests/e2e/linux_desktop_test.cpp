@@ -1,0 +1,107 @@
+// On a Linux desktop under Wine (a window manager, no compositor) as on Windows: every box of the program lies
+// above the overlay and the console when it opens, and the keyboard goes back to the window that showed it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/menu_model.h"
+#include "core/program_state.h"
+#include "driver/console_fixture.h"
+#include "driver/message_boxes.h"
+#include "driver/patterns.h"
+#include "driver/screen.h"
+#include "driver/x11_input.h"
+
+namespace vornelle::e2e {
+namespace {
+
+class LinuxDesktop : public LockedVornelle {
+protected:
+    // The screen shows the box's text and OK button as they paint themselves (glyphs and a frame, not a flat
+    // face that the console shares): not the pattern, not the console.
+    ::testing::AssertionResult ScreenShowsTheBox(HWND box)
+    {
+        for (const int id : {0xFFFF, IDOK}) {
+            if (auto shown = ScreenShowsControl(GetDlgItem(box, id)); !shown) return shown << " (control " << id << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult ScreenShowsControl(HWND control)
+    {
+        const auto painted = control ? ProgramProbe().ReadClientPixels(control) : std::nullopt;
+        if (!painted || painted->pixels.empty()) return ::testing::AssertionFailure() << "it could not be read";
+        const auto [least, most] = std::minmax_element(painted->pixels.begin(), painted->pixels.end());
+        if (*least == *most) return ::testing::AssertionFailure() << "it paints one flat colour";
+        const RECT area = ClientRectOnScreen(control);
+        std::size_t matching = 0;
+        const bool shown = WaitUntil(
+            [&] {
+                const ScreenImage screen = CaptureScreen(area);
+                if (screen.Empty()) return false;
+                matching = 0;
+                for (int y = 0; y < painted->height; ++y)
+                    for (int x = 0; x < painted->width; ++x)
+                        matching += screen.At(area.left + x, area.top + y) == painted->At(x, y);
+                return matching * 10 >= painted->pixels.size() * 9;
+            },
+            3s);
+        if (shown) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the screen shows " << matching << " of its " << painted->pixels.size()
+                                             << " pixels: the box lies beneath";
+    }
+
+    ::testing::AssertionResult ConsoleHasTheKeyboard()
+    {
+        if (WaitUntil([&] { return GetForegroundWindow() == Console(); }, 3s)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the foreground window is not the console";
+    }
+};
+
+TEST_F(LinuxDesktop, TheHelpBoxOfTheOverlayLiesAboveTheOverlay)
+{
+    PressOnOverlay(VK_F1);
+    const HWND box = WaitForMessageBox(Program().ProcessId(), 10s);
+    ASSERT_TRUE(box) << "no help box";
+    EXPECT_TRUE(ScreenShowsTheBox(box));
+    EXPECT_TRUE(CloseMessageBox(box));
+}
+
+TEST_F(LinuxDesktop, TheLockBoxAnswersAClickOnADrawnPixelOfThePattern)
+{
+    PressOnOverlay(VK_F2, {VK_CONTROL, VK_SHIFT});
+    const HWND box = WaitForMessageBox(Program().ProcessId(), 10s);
+    ASSERT_TRUE(box) << "no lock confirmation";
+    ASSERT_TRUE(ScreenShowsTheBox(box));
+    const HWND ok = GetDlgItem(box, IDOK);
+    ASSERT_TRUE(ok);
+    // A pixel of the OK button that the overlay draws dark: a box beneath the pattern would not get the click.
+    const RECT button = ClientRectOnScreen(ok);
+    const RECT canvas = ClientRectOnScreen(Overlay());
+    POINT target{button.left + (button.right - button.left) / 2, (button.top + button.bottom) / 2};
+    while (!PatternDarkAt(DefaultMode, target.x - canvas.left, target.y - canvas.top, 1) && target.x < button.right)
+        ++target.x;
+    ASSERT_LT(target.x, button.right) << "no drawn pixel under the OK button";
+    ASSERT_TRUE(RealClickAt(target));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5s))
+        << "the box did not answer the click";
+    EXPECT_TRUE(Program().WaitForWindow(ConsoleClass)) << "the console did not open";
+}
+
+TEST_F(LinuxDesktop, EveryBoxOfTheConsoleLiesAboveItAndHandsTheKeyboardBack)
+{
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    for (const CommandId command : {CommandId::ShowHelp, CommandId::ClearScreenshotCount}) {
+        SCOPED_TRACE(static_cast<int>(command));
+        ASSERT_TRUE(ConsoleHasTheKeyboard());
+        RunConsoleCommand(Id(command));
+        const HWND box = WaitForMessageBox(Program().ProcessId(), 10s);
+        ASSERT_TRUE(box) << "no box";
+        EXPECT_TRUE(ScreenShowsTheBox(box));
+        ASSERT_TRUE(CloseMessageBox(box));
+        EXPECT_TRUE(ConsoleHasTheKeyboard());
+    }
+}
+
+}  // namespace
+}  // namespace vornelle::e2e
