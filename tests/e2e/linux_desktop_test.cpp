@@ -51,6 +51,27 @@ protected:
                                              << " pixels: the box lies beneath";
     }
 
+    // The button of the console that lies most over the overlay, where the pattern would hide it.
+    HWND ConsoleButtonOverTheOverlay()
+    {
+        const RECT overlay = WindowRectOf(Overlay());
+        HWND best = nullptr;
+        double bestShare = 0.25;
+        for (HWND child = FindWindowExW(Console(), nullptr, L"Button", nullptr); child;
+             child = FindWindowExW(Console(), child, L"Button", nullptr)) {
+            RECT inside{};
+            const RECT button = WindowRectOf(child);
+            if (!IntersectRect(&inside, &button, &overlay)) continue;
+            const double share = double(inside.right - inside.left) * (inside.bottom - inside.top) /
+                                 (double(button.right - button.left) * (button.bottom - button.top));
+            if (share > bestShare) {
+                best = child;
+                bestShare = share;
+            }
+        }
+        return best;
+    }
+
     ::testing::AssertionResult ConsoleHasTheKeyboard()
     {
         if (WaitUntil([&] { return GetForegroundWindow() == Console(); }, 3s)) return ::testing::AssertionSuccess();
@@ -101,6 +122,23 @@ TEST_F(LinuxDesktop, EveryBoxOfTheConsoleLiesAboveItAndHandsTheKeyboardBack)
         ASSERT_TRUE(CloseMessageBox(box));
         EXPECT_TRUE(ConsoleHasTheKeyboard());
     }
+}
+
+TEST_F(LinuxDesktop, TheConsoleStaysAboveTheOverlayAfterAClickIntoTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    const HWND button = ConsoleButtonOverTheOverlay();
+    ASSERT_TRUE(button) << "no button of the console lies over the overlay";
+    ASSERT_TRUE(ScreenShowsControl(button)) << "before the click";
+    // Through the click-through overlay into the game, away from the console.
+    const RECT game = ClientRectOnScreen(Game().Screen());
+    const RECT console = WindowRectOf(Console());
+    ASSERT_TRUE(RealClickAt(POINT{(game.left + console.left) / 2, (game.top + console.top) / 2}));
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() != Console(); }, 3s)) << "the game did not take the click";
+    EXPECT_TRUE(ScreenShowsControl(button)) << "after a click into the game";
+    ASSERT_TRUE(RealClickAt(POINT{(console.left + console.right) / 2, console.top + 8}));
+    ASSERT_TRUE(ConsoleHasTheKeyboard());
+    EXPECT_TRUE(ScreenShowsControl(button)) << "after a click on the console";
 }
 
 }  // namespace
