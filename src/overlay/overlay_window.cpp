@@ -53,6 +53,7 @@ bool OverlayWindow::Create()
     }
     geometry_.Attach(Handle());
     timers_.Attach(Handle());
+    pointer_.Attach(Handle());
     RebuildMenuBar();
     loop_.AddKeyTarget(Handle(), menuBar_.Accelerators());
     OverlayCreated();

@@ -7,6 +7,7 @@
 #include "core/overlay_commands.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
+#include "overlay/window_under_pointer.h"
 #include "win/dib_canvas.h"
 #include "win/menu_bar.h"
 #include "win/message_loop.h"
@@ -80,8 +81,8 @@ private:
     win::Win32WindowGeometry geometry_;
     win::WindowTimers timers_;
     win::Win32ScreenMetrics screen_;
-    win::Win32PointerQueries pointer_;
     win::DibCanvas canvas_;
+    WindowUnderPointer pointer_{canvas_};
     PlainIntStore alphaSlider_;
     PatternContext patterns_;
     OverlayCommandContext commands_;

@@ -141,5 +141,54 @@ TEST_F(LinuxDesktop, TheConsoleStaysAboveTheOverlayAfterAClickIntoTheGame)
     EXPECT_TRUE(ScreenShowsControl(button)) << "after a click on the console";
 }
 
+class LinuxDesktopAttach : public LinuxDesktop {
+protected:
+    // The overlay's window rectangle becomes `want`.
+    ::testing::AssertionResult OverlayTakes(const RECT& want, const char* what)
+    {
+        RECT now{};
+        if (WaitUntil(
+                [&] {
+                    now = WindowRectOf(Overlay());
+                    return EqualRect(&now, &want) != FALSE;
+                },
+                3s)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the overlay lies at " << now.left << "," << now.top << "-" << now.right
+                                             << "," << now.bottom << ", not on " << what;
+    }
+
+    // A point of the area that the default pattern leaves see-through on an overlay whose canvas starts at origin.
+    static POINT SeeThroughPointIn(const RECT& area, POINT origin)
+    {
+        POINT p{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        while (PatternDarkAt(DefaultMode, p.x - origin.x, p.y - origin.y, 1))
+            ++p.x;
+        return p;
+    }
+};
+
+TEST_F(LinuxDesktopAttach, FindsTheGameThroughTheOverlayAndLeavesTheDesktopForIt)
+{
+    const RECT game = WindowRectOf(Game().Screen());
+    const RECT start = WindowRectOf(Overlay());
+    RECT overlap{};
+    ASSERT_TRUE(IntersectRect(&overlap, &game, &start)) << "the overlay must start over part of the game";
+    // The attach takes the frame away, so the canvas then starts at the window's corner.
+    MoveMouseTo(SeeThroughPointIn(overlap, POINT{start.left, start.top}));
+    PressOnOverlay(VK_F1, {VK_CONTROL, VK_SHIFT});
+    EXPECT_TRUE(OverlayTakes(game, "the game, seen through the overlay"));
+
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    MoveMouseTo(POINT{screen.right - 10, screen.bottom - 10});
+    ASSERT_TRUE(OverlayTakes(screen, "the desktop"));
+    MoveMouseTo(SeeThroughPointIn(game, POINT{0, 0}));
+    EXPECT_TRUE(OverlayTakes(game, "the game, under the full-screen overlay"));
+
+    PressOnOverlay(VK_F2);
+    EXPECT_TRUE(OverlayTakes(start, "its place before the attach"));
+}
+
 }  // namespace
 }  // namespace vornelle::e2e

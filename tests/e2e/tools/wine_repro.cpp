@@ -17,6 +17,8 @@
 //                               a box shown from an active top-most window, closed by a posted OK: 1 when that
 //                               window is not the foreground window afterwards, 0 when it is; "handed-back" makes
 //                               it the foreground window again once the box has gone
+//   wine_repro key-pixel-hit    WindowFromPoint over a key-colour pixel of a layered window that lies over another
+//                               window: 1 when it answers the layered window (Wine), 0 when the window beneath
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -362,6 +364,25 @@ int BoxFocus(bool handedBack)
     return front == console ? 0 : 1;
 }
 
+int KeyPixelHit()
+{
+    const RECT area{200, 200, 600, 500};
+    const HWND beneath = TopMostWindow(area, Red, WS_POPUP);
+    const HWND layered = TopMostWindow(area, RGB(0, 255, 0), WS_POPUP);
+    if (!beneath || !layered) return 2;
+    SetWindowLongPtrW(layered, GWL_EXSTYLE, GetWindowLongPtrW(layered, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(layered, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    Settle(500);
+    const HWND found = WindowFromPoint(POINT{400, 350});
+    DestroyWindow(layered);
+    DestroyWindow(beneath);
+    std::wprintf(L"WindowFromPoint over a key pixel answers %ls\n", found == layered   ? L"the layered window"
+                                                                    : found == beneath ? L"the window beneath"
+                                                                                       : L"another window");
+    if (found == layered) return 1;
+    return found == beneath ? 0 : 2;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -378,7 +399,9 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring_view option = argc > 2 ? argv[2] : L"";
     if (command == L"topmost-box") return TopMostBox(option == L"raised");
     if (command == L"box-focus") return BoxFocus(option == L"handed-back");
+    if (command == L"key-pixel-hit") return KeyPixelHit();
     std::fwprintf(stderr,
-                  L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store|topmost-box|box-focus\n");
+                  L"usage: wine_repro "
+                  L"user-classes|no-extension|missing-folder|virtual-store|topmost-box|box-focus|key-pixel-hit\n");
     return 2;
 }
