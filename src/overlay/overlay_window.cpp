@@ -4,6 +4,7 @@
 
 #include "win/message_box.h"
 #include "win/text.h"
+#include "win/wine_shape.h"
 
 namespace vornelle::overlay {
 namespace {
@@ -231,7 +232,7 @@ void OverlayWindow::OnTimer(UINT_PTR id)
 void OverlayWindow::OnCommand(int id)
 {
     if (const auto mode = ModeOfCommand(id); mode && IsScanModeItem(*mode)) {
-        SelectModeFromOverlay(patterns_, *mode);
+        if (WindowCarries(*mode)) SelectModeFromOverlay(patterns_, *mode);
         return;
     }
     switch (static_cast<CommandId>(id)) {
@@ -244,6 +245,15 @@ void OverlayWindow::OnCommand(int id)
         case CommandId::ShowUpdatePage: program_.ShowUpdatePage(); break;
         default: break;
     }
+}
+
+bool OverlayWindow::WindowCarries(ScanMode mode) const
+{
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    if (win::WindowShapeCarries(mode, client.right, client.bottom)) return true;
+    win::ShowMessage(PatternBeyondWine);
+    return false;
 }
 
 void OverlayWindow::OnLeftButtonDown(LPARAM lParam)

@@ -65,6 +65,8 @@ private:
     void PaintContent(HDC dc, const RECT& area) const;
     void OnTimer(UINT_PTR id);
     void OnCommand(int id);
+    // False, after saying so, when the window system cannot show the mode at the window's size.
+    bool WindowCarries(ScanMode mode) const;
     void OnLeftButtonDown(LPARAM lParam);
     void OnWindowPosChanging(WINDOWPOS& position) const;
     void OnGetMinMaxInfo(MINMAXINFO& info) const;

@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "core/menu_model.h"
+#include "core/messages.h"
 #include "core/program_state.h"
 #include "driver/console_fixture.h"
 #include "driver/message_boxes.h"
 #include "driver/patterns.h"
 #include "driver/screen.h"
+#include "driver/wine.h"
 #include "driver/x11_input.h"
+#include "win/text.h"
 
 namespace vornelle::e2e {
 namespace {
@@ -139,6 +142,35 @@ TEST_F(LinuxDesktop, TheConsoleStaysAboveTheOverlayAfterAClickIntoTheGame)
     ASSERT_TRUE(RealClickAt(POINT{(console.left + console.right) / 2, console.top + 8}));
     ASSERT_TRUE(ConsoleHasTheKeyboard());
     EXPECT_TRUE(ScreenShowsControl(button)) << "after a click on the console";
+}
+
+// Under Wine a pattern with more holes than the X11 driver carries in one request would end the program.
+TEST_F(LinuxDesktop, AGridOrCrtModeBeyondWhatWineCarriesIsRefusedAndTheProgramLives)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "Windows carries every pattern";
+    PressOnOverlay(VK_F9, {VK_CONTROL});
+    ASSERT_TRUE(ConfirmMessage(L"提示", win::Widen(PatternBeyondWine.text)));
+    const auto bar = MenuBar();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(IsChecked(*bar, win::Widen(CaptionOf(ScanMode::GridX1)))) << "the refused mode is marked";
+
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    // The size at which the grid at spacing 3 ended the program.
+    SetWindowPos(Overlay(), nullptr, 100, 100, 940, 780, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(Overlay()).right == 1040; }, 3s));
+    RunConsoleCommand(ModeCommandId(ScanMode::GridX2));
+    ASSERT_TRUE(ConfirmMessage(L"提示", win::Widen(PatternBeyondWine.text)));
+    RunConsoleCommand(ModeCommandId(ScanMode::CrtDots));
+    ASSERT_TRUE(ConfirmMessage(L"提示", win::Widen(CrtModeBeyondWine.text)));
+
+    EXPECT_TRUE(ConsoleHasTheKeyboard());
+    const auto consoleBar = ConsoleMenu();
+    ASSERT_TRUE(consoleBar) << "the program no longer answers";
+    EXPECT_FALSE(IsChecked(*consoleBar, win::Widen(CaptionOf(ScanMode::CrtDots))));
+    EXPECT_TRUE(IsChecked(*consoleBar, win::Widen(CaptionOf(DefaultMode)))) << "the pattern it had is kept";
+    // A pattern that Wine carries is still drawn at that size.
+    RunConsoleCommand(ModeCommandId(ScanMode::HorizontalInterlacedX1));
+    EXPECT_TRUE(ScreenShows(ScanMode::HorizontalInterlacedX1));
 }
 
 class LinuxDesktopAttach : public LinuxDesktop {
