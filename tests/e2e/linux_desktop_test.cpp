@@ -93,6 +93,9 @@ TEST_F(LinuxDesktop, TheHelpBoxOfTheOverlayLiesAboveTheOverlay)
 
 TEST_F(LinuxDesktop, TheLockBoxAnswersAClickOnADrawnPixelOfThePattern)
 {
+    if (RunningUnderWine()) {
+        EXPECT_EQ(RunWineRepro(L"topmost-box"), 1u) << "Wine now keeps a top-most box above a layered top-most window";
+    }
     PressOnOverlay(VK_F2, {VK_CONTROL, VK_SHIFT});
     const HWND box = WaitForMessageBox(Program().ProcessId(), 10s);
     ASSERT_TRUE(box) << "no lock confirmation";
@@ -203,6 +206,9 @@ protected:
 
 TEST_F(LinuxDesktopAttach, FindsTheGameThroughTheOverlayAndLeavesTheDesktopForIt)
 {
+    if (RunningUnderWine()) {
+        EXPECT_EQ(RunWineRepro(L"key-pixel-hit"), 1u) << "Wine now answers the window beneath a key pixel";
+    }
     const RECT game = WindowRectOf(Game().Screen());
     const RECT start = WindowRectOf(Overlay());
     RECT overlap{};
@@ -220,6 +226,13 @@ TEST_F(LinuxDesktopAttach, FindsTheGameThroughTheOverlayAndLeavesTheDesktopForIt
 
     PressOnOverlay(VK_F2);
     EXPECT_TRUE(OverlayTakes(start, "its place before the attach"));
+}
+
+// The prefix that the set-up writes has the font of the caption buttons' glyphs; without it they read "0 1 r".
+TEST(LinuxDesktopFonts, CaptionButtonGlyphsHaveTheirFont)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "Windows has Marlett";
+    EXPECT_EQ(RunWineRepro(L"caption-font"), 0u);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 //                               a box shown from an active top-most window, closed by a posted OK: 1 when that
 //                               window is not the foreground window afterwards, 0 when it is; "handed-back" makes
 //                               it the foreground window again once the box has gone
+//   wine_repro caption-font     the font that caption buttons draw their glyphs in, Marlett: 1 when asking for it
+//                               gives another face (the buttons then read "0 1 r"), 0 when it gives Marlett
 //   wine_repro key-pixel-hit    WindowFromPoint over a key-colour pixel of a layered window that lies over another
 //                               window: 1 when it answers the layered window (Wine), 0 when the window beneath
 #ifndef UNICODE
@@ -383,6 +385,24 @@ int KeyPixelHit()
     return found == beneath ? 0 : 2;
 }
 
+int CaptionFont()
+{
+    LOGFONTW wanted{};
+    wanted.lfHeight = -13;
+    wanted.lfCharSet = SYMBOL_CHARSET;
+    lstrcpyW(wanted.lfFaceName, L"Marlett");
+    const HFONT font = CreateFontIndirectW(&wanted);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(font);
+    std::wprintf(L"asking for Marlett gives \"%ls\"\n", face);
+    return std::wstring_view(face) == L"Marlett" ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -400,8 +420,10 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"topmost-box") return TopMostBox(option == L"raised");
     if (command == L"box-focus") return BoxFocus(option == L"handed-back");
     if (command == L"key-pixel-hit") return KeyPixelHit();
-    std::fwprintf(stderr,
-                  L"usage: wine_repro "
-                  L"user-classes|no-extension|missing-folder|virtual-store|topmost-box|box-focus|key-pixel-hit\n");
+    if (command == L"caption-font") return CaptionFont();
+    std::fwprintf(
+        stderr,
+        L"usage: wine_repro "
+        L"user-classes|no-extension|missing-folder|virtual-store|topmost-box|box-focus|key-pixel-hit|caption-font\n");
     return 2;
 }
