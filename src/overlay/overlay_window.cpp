@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "win/message_box.h"
 #include "win/text.h"
 #include "win/wine_shape.h"
@@ -189,6 +191,7 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
         case WM_ACTIVATE: OnActivate(wParam); break;
         case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
+        case ShapeLimitNoticeMessage: ShowShapeLimitNotice(); return 0;
         case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
         case WM_DESTROY:
             loop_.RemoveKeyTarget(Handle());
@@ -306,11 +309,37 @@ void OverlayWindow::HandActivationToModalWindow() const
 
 // The default handling asks WM_GETMINMAXINFO for the limits, and the system works those out from
 // monitor queries first: four times a tick while attaching. The limits are ours and fixed.
-void OverlayWindow::OnWindowPosChanging(WINDOWPOS& position) const
+void OverlayWindow::OnWindowPosChanging(WINDOWPOS& position)
 {
     if (position.flags & SWP_NOSIZE) return;
     position.cx = std::clamp(position.cx, 0, SizeLimit);
     position.cy = std::clamp(position.cy, 0, SizeLimit);
+    // Under Wine a pattern grown beyond what its X11 driver carries would end the program: the size stays.
+    if (SizeExceedsShapeLimit(position.cx, position.cy)) {
+        position.flags |= SWP_NOSIZE;
+        // While attaching, the overlay simply keeps its size: a box at every tick would trap the user.
+        if (state_.attachTracking != 1 && !std::exchange(shapeLimitNoticePending_, true))
+            PostMessageW(Handle(), ShapeLimitNoticeMessage, 0, 0);
+    }
+}
+
+bool OverlayWindow::SizeExceedsShapeLimit(int width, int height) const
+{
+    if (!win::ShapeLimitApplies()) return false;
+    RECT outer{};
+    RECT client{};
+    if (!GetWindowRect(Handle(), &outer) || !GetClientRect(Handle(), &client)) return false;
+    // Fewer rows and columns never add holes.
+    const int clientWidth = width - (outer.right - outer.left - client.right);
+    const int clientHeight = height - (outer.bottom - outer.top - client.bottom);
+    if (clientWidth <= client.right && clientHeight <= client.bottom) return false;
+    return canvas_.ShapeRectangles(clientWidth, clientHeight) > win::WineShapeRectangleLimit;
+}
+
+void OverlayWindow::ShowShapeLimitNotice()
+{
+    win::ShowMessage(WindowSizeBeyondWine);
+    shapeLimitNoticePending_ = false;
 }
 
 void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const

@@ -32,6 +32,8 @@ public:
     static constexpr int SplashHeight = 480;
     // Posted to itself: activation is handed on once the activation under way has finished.
     static constexpr UINT HandOffActivationMessage = WM_APP + 0x41;
+    // Posted to itself: a size refused for the pattern's sake is reported once the move or resize is over.
+    static constexpr UINT ShapeLimitNoticeMessage = WM_APP + 0x42;
 
     OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program,
                   OverlayResources resources = {});
@@ -68,7 +70,9 @@ private:
     // False, after saying so, when the window system cannot show the mode at the window's size.
     bool WindowCarries(ScanMode mode) const;
     void OnLeftButtonDown(LPARAM lParam);
-    void OnWindowPosChanging(WINDOWPOS& position) const;
+    void OnWindowPosChanging(WINDOWPOS& position);
+    bool SizeExceedsShapeLimit(int width, int height) const;
+    void ShowShapeLimitNotice();
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
@@ -93,6 +97,7 @@ private:
     win::DecodedBitmap sampleScreen_;
     win::UniqueBrush keyBrush_;
     bool splashShown_ = true;
+    bool shapeLimitNoticePending_ = false;
 };
 
 }  // namespace vornelle::overlay

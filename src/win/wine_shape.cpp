@@ -53,11 +53,16 @@ bool WineCutsKeyColour()
 
 }  // namespace
 
+bool ShapeLimitApplies()
+{
+    if (!RunningUnderWine()) return false;
+    static const bool cuts = WineCutsKeyColour();
+    return cuts;
+}
+
 bool WindowShapeCarries(ScanMode mode, int width, int height)
 {
-    if (!RunningUnderWine()) return true;
-    static const bool cuts = WineCutsKeyColour();
-    if (!cuts) return true;
+    if (!ShapeLimitApplies()) return true;
     // A line pattern has one rectangle a line, a few thousand at most on any screen.
     const ScanLayout layout = PatternOf(mode).layout;
     if (layout == ScanLayout::Rows || layout == ScanLayout::Columns) return true;

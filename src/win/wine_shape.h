@@ -15,6 +15,10 @@ inline constexpr std::size_t WineShapeRectangleLimit = 32000;
 // Whether the program runs under Wine: ntdll then exports wine_get_version.
 bool RunningUnderWine();
 
+// Whether a window's shape must stay within WineShapeRectangleLimit: under Wine, unless its X11 driver is set to
+// leave the key colour in the window.
+bool ShapeLimitApplies();
+
 // Whether the mode can be shown on a window of that client size; always true on Windows.
 bool WindowShapeCarries(ScanMode mode, int width, int height);
 

@@ -176,6 +176,25 @@ TEST_F(LinuxDesktop, AGridOrCrtModeBeyondWhatWineCarriesIsRefusedAndTheProgramLi
     EXPECT_TRUE(ScreenShows(ScanMode::HorizontalInterlacedX1));
 }
 
+TEST_F(LinuxDesktop, AGridThatWouldGrowBeyondWhatWineCarriesKeepsItsSize)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "Windows carries every pattern";
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    // Carried at this size, not at full screen.
+    SetWindowPos(Overlay(), nullptr, 0, 0, 640, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(Overlay()).bottom - WindowRectOf(Overlay()).top == 400; }, 3s));
+    RunConsoleCommand(ModeCommandId(ScanMode::GridX2));
+    ASSERT_TRUE(ScreenShows(ScanMode::GridX2));
+    const RECT before = WindowRectOf(Overlay());
+    RunConsoleCommand(Id(CommandId::FullScreen));
+    ASSERT_TRUE(ConfirmMessage(L"提示", win::Widen(WindowSizeBeyondWine.text)));
+    const RECT after = WindowRectOf(Overlay());
+    EXPECT_LE(after.right - after.left, before.right - before.left);
+    EXPECT_LE(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_TRUE(ConsoleMenu()) << "the program no longer answers";
+    EXPECT_TRUE(ScreenShows(ScanMode::GridX2)) << "the pattern it had is kept";
+}
+
 class LinuxDesktopAttach : public LinuxDesktop {
 protected:
     // The overlay's window rectangle becomes `want`.
