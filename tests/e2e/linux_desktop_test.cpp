@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <atomic>
+#include <functional>
+#include <thread>
 
+#include "console/console_layout.h"
 #include "core/menu_model.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -193,6 +198,90 @@ TEST_F(LinuxDesktop, AGridThatWouldGrowBeyondWhatWineCarriesKeepsItsSize)
     EXPECT_LE(after.bottom - after.top, before.bottom - before.top);
     EXPECT_TRUE(ConsoleMenu()) << "the program no longer answers";
     EXPECT_TRUE(ScreenShows(ScanMode::GridX2)) << "the pattern it had is kept";
+}
+
+// The key colour is cut out of the window: a pure-green pixel on the screen is the key colour shown. The screen
+// is read on a thread of its own, as fast as it can be read, while the test drives the program.
+class KeyColourWatch {
+public:
+    explicit KeyColourWatch(RECT area)
+        : thread_([this, area] {
+              RepeatedCapture capture(area);
+              while (!stop_ && capture.Read()) {
+                  long green = 0;
+                  for (int y = area.top; y < area.bottom; ++y)
+                      for (int x = area.left; x < area.right; ++x)
+                          green += capture.At(x, y) == 0x00FF00;
+                  if (green > mostGreen_) mostGreen_ = green;
+                  ++reads_;
+              }
+          })
+    {
+    }
+    ~KeyColourWatch() { Stop(); }
+    // The most pure-green pixels one read saw.
+    long Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return mostGreen_;
+    }
+    int Reads() const { return reads_; }
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::atomic<long> mostGreen_ = 0;
+    std::atomic<int> reads_ = 0;
+    std::thread thread_;
+};
+
+RECT AroundTheOverlay(HWND overlay)
+{
+    RECT area = WindowRectOf(overlay);
+    InflateRect(&area, 160, 120);
+    return area;
+}
+
+// Open, as below: a few pure-green pixels for a moment as the first patterns replace the sample picture.
+TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverModeSwitches)
+{
+    KeyColourWatch watch(AroundTheOverlay(Overlay()));
+    for (const ScanMode mode : {ScanMode::HorizontalDoubleX2, ScanMode::VerticalInterlacedX2, ScanMode::GridX2}) {
+        PressOnOverlay(static_cast<WORD>(VK_F1 + static_cast<int>(ModeIndex(mode))), {VK_CONTROL});
+        ASSERT_TRUE(WaitUntil([&] { return ScreenShows(mode, 0ms); }, 5s)) << CaptionOf(mode);
+    }
+    EXPECT_EQ(watch.Stop(), 0) << "pure-green pixels in one of " << watch.Reads() << " reads";
+}
+
+// Open: under Wine without a compositor the program shows the key colour for a moment here (some thousands of
+// pixels), where a small window that draws the same way does not (wine_repro key-flash, plain, framed, dragged by
+// its corner, or made frameless and moved: exit code 0). Run with --gtest_also_run_disabled_tests.
+TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverAnEnlargeOrAnAttach)
+{
+    const RECT start = WindowRectOf(Overlay());
+    const RECT area = AroundTheOverlay(Overlay());
+    {
+        // The frame's corner dragged outwards, as a user enlarges the window; the first resize draws the pattern.
+        KeyColourWatch watch(area);
+        ASSERT_TRUE(RealDrag(POINT{start.right - 3, start.bottom - 3}, POINT{area.right - 3, area.bottom - 3}));
+        ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(Overlay()).right > start.right + 100; }, 5s));
+        ASSERT_TRUE(WaitUntil([&] { return ScreenShows(DefaultMode, 0ms); }, 5s));
+        EXPECT_EQ(watch.Stop(), 0) << "over the enlarge, in " << watch.Reads() << " reads";
+    }
+    {
+        KeyColourWatch watch(area);
+        const RECT game = WindowRectOf(Game().Screen());
+        MoveMouseTo(POINT{game.left + 20, game.top + 20});
+        PressOnOverlay(VK_F1, {VK_CONTROL, VK_SHIFT});
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const RECT now = WindowRectOf(Overlay());
+                return EqualRect(&game, &now) != FALSE;
+            },
+            5s));
+        ASSERT_TRUE(WaitUntil([&] { return ScreenShows(DefaultMode, 0ms); }, 5s));
+        EXPECT_EQ(watch.Stop(), 0) << "over the attach, in " << watch.Reads() << " reads";
+    }
 }
 
 class LinuxDesktopAttach : public LinuxDesktop {

@@ -19,6 +19,12 @@
 //                               it the foreground window again once the box has gone
 //   wine_repro caption-font     the font that caption buttons draw their glyphs in, Marlett: 1 when asking for it
 //                               gives another face (the buttons then read "0 1 r"), 0 when it gives Marlett
+//   wine_repro key-flash [framed|unframed]
+//                               a colour-keyed layered window with thin black columns, enlarged at once (with a
+//                               frame if "framed"; "unframed" takes the frame away, then moves and resizes it, as
+//                               an attach does; "dragged" has its frame's corner dragged with xdotool), while
+//                               another thread reads the screen for a second: 1 when the
+//                               screen ever shows a pure key-colour (green) pixel, 0 when never
 //   wine_repro key-pixel-hit    WindowFromPoint over a key-colour pixel of a layered window that lies over another
 //                               window: 1 when it answers the layered window (Wine), 0 when the window beneath
 #ifndef UNICODE
@@ -403,6 +409,110 @@ int CaptionFont()
     return std::wstring_view(face) == L"Marlett" ? 0 : 1;
 }
 
+LRESULT CALLBACK ColumnsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        const HDC dc = BeginPaint(window, &paint);
+        RECT client{};
+        GetClientRect(window, &client);
+        const HBRUSH key = CreateSolidBrush(RGB(0, 255, 0));
+        FillRect(dc, &client, key);
+        DeleteObject(key);
+        for (int x = 0; x < client.right; x += 2)
+            PatBlt(dc, x, 0, 1, client.bottom, BLACKNESS);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int KeyFlash(std::wstring_view how)
+{
+    const bool framed = how == L"framed" || how == L"unframed" || how == L"dragged";
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ColumnsWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"WineReproColumns";
+    // The key colour as the class background, as a window whose background is see-through has it.
+    windowClass.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
+    RegisterClassW(&windowClass);
+    const DWORD style = framed ? WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX : WS_POPUP;
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro", style, 100,
+                                        100, 400, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!window) return 2;
+    SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    ShowWindow(window, SW_SHOW);
+    Settle(800);
+    const RECT area{100, 100, 900, 700};
+    std::atomic<bool> stop = false;
+    std::atomic<long> mostGreen = 0;
+    std::thread watch([&] {
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {
+            sizeof(BITMAPINFOHEADER), area.right - area.left, -(area.bottom - area.top), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ previous = SelectObject(memory, bitmap);
+        const long count = (area.right - area.left) * (area.bottom - area.top);
+        while (!stop) {
+            BitBlt(memory, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left, area.top, SRCCOPY);
+            long green = 0;
+            for (long i = 0; i < count; ++i)
+                green += (static_cast<const DWORD*>(bits)[i] & 0xFFFFFF) == 0x00FF00;
+            if (green > mostGreen) mostGreen = green;
+        }
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    });
+    Settle(200);
+    if (how == L"dragged") {
+        // The frame's corner dragged by the X server's pointer, as a user enlarges a window: the window manager
+        // resizes the X window, Wine follows.
+        RECT r{};
+        GetWindowRect(window, &r);
+        std::wstring command = L"/bin/sh -c \"xdotool mousemove " + std::to_wstring(r.right - 3) + L" " +
+                               std::to_wstring(r.bottom - 3) + L" sleep 0.05 mousedown 1 sleep 0.1";
+        for (int i = 1; i <= 10; ++i)
+            command += L" mousemove " + std::to_wstring(r.right - 3 + 30 * i) + L" " +
+                       std::to_wstring(r.bottom - 3 + 20 * i) + L" sleep 0.03";
+        command += L" sleep 0.1 mouseup 1\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+            stop = true;
+            watch.join();
+            return 2;
+        }
+        if (info.hProcess) CloseHandle(info.hProcess);
+        if (info.hThread) CloseHandle(info.hThread);
+        Settle(1500);
+    } else if (how == L"unframed") {
+        // As an attach: the frame goes, then the window takes another place and size.
+        SetWindowLongPtrW(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, 150, 150, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Settle(1000);
+    stop = true;
+    watch.join();
+    RECT after{};
+    GetWindowRect(window, &after);
+    DestroyWindow(window);
+    std::wprintf(L"the screen showed up to %ld pure green pixels while the window grew to %ld x %ld\n",
+                 mostGreen.load(), after.right - after.left, after.bottom - after.top);
+    return mostGreen > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -420,10 +530,11 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"topmost-box") return TopMostBox(option == L"raised");
     if (command == L"box-focus") return BoxFocus(option == L"handed-back");
     if (command == L"key-pixel-hit") return KeyPixelHit();
+    if (command == L"key-flash") return KeyFlash(option);
     if (command == L"caption-font") return CaptionFont();
-    std::fwprintf(
-        stderr,
-        L"usage: wine_repro "
-        L"user-classes|no-extension|missing-folder|virtual-store|topmost-box|box-focus|key-pixel-hit|caption-font\n");
+    std::fwprintf(stderr,
+                  L"usage: wine_repro "
+                  L"user-classes|no-extension|missing-folder|virtual-store|topmost-box|box-focus|key-pixel-hit|caption-"
+                  L"font|key-flash\n");
     return 2;
 }
