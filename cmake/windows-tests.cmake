@@ -43,7 +43,7 @@ set_target_properties(holes_repro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BI
 # The shell, registry and file differences of Wine that the tests note, shown without the program.
 add_executable(wine_repro ${PROJECT_SOURCE_DIR}/tests/e2e/tools/wine_repro.cpp)
 target_link_options(wine_repro PRIVATE -municode)
-target_link_libraries(wine_repro PRIVATE user32 shell32 advapi32)
+target_link_libraries(wine_repro PRIVATE user32 gdi32 shell32 advapi32)
 set_target_properties(wine_repro PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # A gdiplus.dll that marks where it was loaded: the reliability tests plant it beside the program.

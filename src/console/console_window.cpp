@@ -13,6 +13,7 @@
 #include "win/message_box.h"
 #include "win/system_library.h"
 #include "win/text.h"
+#include "win/wine_shape.h"
 
 namespace vornelle::console {
 namespace {
@@ -218,7 +219,7 @@ void ConsoleWindow::OnCommand(int id, int code, HWND control)
 void ConsoleWindow::OnMenuCommand(int id)
 {
     if (const auto mode = ModeOfCommand(id); mode && IsScanModeItem(*mode)) {
-        SelectModeFromConsole(links_.overlayPatterns, *mode);
+        if (OverlayCarries(*mode)) SelectModeFromConsole(links_.overlayPatterns, *mode);
         return;
     }
     if (id == ModeCommandId(ScanMode::BrightnessVeil)) {
@@ -226,7 +227,7 @@ void ConsoleWindow::OnMenuCommand(int id)
         return;
     }
     if (id == ModeCommandId(ScanMode::CrtDots)) {
-        EnterCrtMode(commands_);
+        if (FullScreenCarriesCrtDots()) EnterCrtMode(commands_);
         return;
     }
     if (const auto format = FormatOfCommand(id)) {
@@ -246,6 +247,24 @@ void ConsoleWindow::OnMenuCommand(int id)
             // The format hint is grayed and does nothing; IDOK and IDCANCEL from the keyboard do nothing.
             break;
     }
+}
+
+bool ConsoleWindow::OverlayCarries(ScanMode mode)
+{
+    // Frameless once locked: the outer size is the client size.
+    const auto width = static_cast<int>(links_.overlayGeometry.GetWidth());
+    const auto height = static_cast<int>(links_.overlayGeometry.GetHeight());
+    if (win::WindowShapeCarries(mode, width, height)) return true;
+    ShowMessage(PatternBeyondWine);
+    return false;
+}
+
+bool ConsoleWindow::FullScreenCarriesCrtDots()
+{
+    const win::Win32ScreenMetrics screen;
+    if (win::WindowShapeCarries(ScanMode::CrtDots, screen.ScreenWidth(), screen.ScreenHeight())) return true;
+    ShowMessage(CrtModeBeyondWine);
+    return false;
 }
 
 void ConsoleWindow::SetConsoleShown(bool shown)

@@ -76,6 +76,9 @@ private:
 
     void OnCommand(int id, int code, HWND control);
     void OnMenuCommand(int id);
+    // False, after saying so, when the window system cannot show the pattern on the overlay.
+    bool OverlayCarries(ScanMode mode);
+    bool FullScreenCarriesCrtDots();
     void OnTimer(UINT_PTR id);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnActivate(bool active);

@@ -73,4 +73,12 @@ inline constexpr MessageText ScreenshotNotWritten{
 inline constexpr MessageText ScreenshotDialogFailed{"图像未能储存：保存对话框出错，没有保存任何文件。错误代码：",
                                                     "提示"};
 
+// Under Wine only: a pattern with more holes than Wine can cut into the window is not drawn.
+inline constexpr MessageText PatternBeyondWine{
+    "在Wine下,此扫描模式在当前窗口大小下的镂空点过多,无法显示,已保留原来的扫描模式.\r\n请缩小扫描窗口后再试.", "提示"};
+inline constexpr MessageText WindowSizeBeyondWine{
+    "在Wine下,扫描窗口若再放大,当前扫描模式的镂空点就过多,无法显示,已保留原来的窗口大小.", "提示"};
+inline constexpr MessageText CrtModeBeyondWine{"在Wine下,CRT扫描模式全屏时的镂空点过多,无法显示,已保留原来的扫描模式.",
+                                               "提示"};
+
 }  // namespace vornelle

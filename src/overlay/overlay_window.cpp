@@ -2,9 +2,12 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "win/failure_note.h"
 #include "win/message_box.h"
 #include "win/text.h"
+#include "win/wine_shape.h"
 
 namespace vornelle::overlay {
 namespace {
@@ -54,6 +57,7 @@ bool OverlayWindow::Create()
     }
     geometry_.Attach(Handle());
     timers_.Attach(Handle());
+    pointer_.Attach(Handle());
     RebuildMenuBar();
     loop_.AddKeyTarget(Handle(), menuBar_.Accelerators());
     OverlayCreated();
@@ -188,6 +192,7 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
         case WM_ACTIVATE: OnActivate(wParam); break;
         case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
+        case ShapeLimitNoticeMessage: ShowShapeLimitNotice(); return 0;
         case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
         case WM_DESTROY:
             loop_.RemoveKeyTarget(Handle());
@@ -230,7 +235,7 @@ void OverlayWindow::OnTimer(UINT_PTR id)
 void OverlayWindow::OnCommand(int id)
 {
     if (const auto mode = ModeOfCommand(id); mode && IsScanModeItem(*mode)) {
-        SelectModeFromOverlay(patterns_, *mode);
+        if (WindowCarries(*mode)) SelectModeFromOverlay(patterns_, *mode);
         return;
     }
     switch (static_cast<CommandId>(id)) {
@@ -243,6 +248,15 @@ void OverlayWindow::OnCommand(int id)
         case CommandId::ShowUpdatePage: program_.ShowUpdatePage(); break;
         default: break;
     }
+}
+
+bool OverlayWindow::WindowCarries(ScanMode mode) const
+{
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    if (win::WindowShapeCarries(mode, client.right, client.bottom)) return true;
+    win::ShowMessage(PatternBeyondWine);
+    return false;
 }
 
 void OverlayWindow::OnLeftButtonDown(LPARAM lParam)
@@ -295,11 +309,37 @@ void OverlayWindow::HandActivationToModalWindow() const
 
 // The default handling asks WM_GETMINMAXINFO for the limits, and the system works those out from
 // monitor queries first: four times a tick while attaching. The limits are ours and fixed.
-void OverlayWindow::OnWindowPosChanging(WINDOWPOS& position) const
+void OverlayWindow::OnWindowPosChanging(WINDOWPOS& position)
 {
     if (position.flags & SWP_NOSIZE) return;
     position.cx = std::clamp(position.cx, 0, SizeLimit);
     position.cy = std::clamp(position.cy, 0, SizeLimit);
+    // Under Wine a pattern grown beyond what its X11 driver carries would end the program: the size stays.
+    if (SizeExceedsShapeLimit(position.cx, position.cy)) {
+        position.flags |= SWP_NOSIZE;
+        // While attaching, the overlay simply keeps its size: a box at every tick would trap the user.
+        if (state_.attachTracking != 1 && !std::exchange(shapeLimitNoticePending_, true))
+            PostMessageW(Handle(), ShapeLimitNoticeMessage, 0, 0);
+    }
+}
+
+bool OverlayWindow::SizeExceedsShapeLimit(int width, int height) const
+{
+    if (!win::ShapeLimitApplies()) return false;
+    RECT outer{};
+    RECT client{};
+    if (!GetWindowRect(Handle(), &outer) || !GetClientRect(Handle(), &client)) return false;
+    // Fewer rows and columns never add holes.
+    const int clientWidth = width - (outer.right - outer.left - client.right);
+    const int clientHeight = height - (outer.bottom - outer.top - client.bottom);
+    if (clientWidth <= client.right && clientHeight <= client.bottom) return false;
+    return canvas_.ShapeRectangles(clientWidth, clientHeight) > win::WineShapeRectangleLimit;
+}
+
+void OverlayWindow::ShowShapeLimitNotice()
+{
+    win::ShowMessage(WindowSizeBeyondWine);
+    shapeLimitNoticePending_ = false;
 }
 
 void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const

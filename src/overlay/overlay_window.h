@@ -7,6 +7,7 @@
 #include "core/overlay_commands.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
+#include "overlay/window_under_pointer.h"
 #include "win/dib_canvas.h"
 #include "win/menu_bar.h"
 #include "win/message_loop.h"
@@ -41,6 +42,8 @@ public:
     static constexpr int SplashHeight = 480;
     // Posted to itself: activation is handed on once the activation under way has finished.
     static constexpr UINT HandOffActivationMessage = WM_APP + 0x41;
+    // Posted to itself: a size refused for the pattern's sake is reported once the move or resize is over.
+    static constexpr UINT ShapeLimitNoticeMessage = WM_APP + 0x42;
 
     OverlayWindow(ProgramState& state, ModeChecks& checks, win::MessageLoop& loop, ProgramCommands& program,
                   ModeMarksView& marks, OverlayResources resources = {});
@@ -75,8 +78,12 @@ private:
     void PaintContent(HDC dc, const RECT& area) const;
     void OnTimer(UINT_PTR id);
     void OnCommand(int id);
+    // False, after saying so, when the window system cannot show the mode at the window's size.
+    bool WindowCarries(ScanMode mode) const;
     void OnLeftButtonDown(LPARAM lParam);
-    void OnWindowPosChanging(WINDOWPOS& position) const;
+    void OnWindowPosChanging(WINDOWPOS& position);
+    bool SizeExceedsShapeLimit(int width, int height) const;
+    void ShowShapeLimitNotice();
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
@@ -91,8 +98,8 @@ private:
     win::Win32WindowGeometry geometry_;
     win::OverlayWindowTimers timers_;
     win::Win32ScreenMetrics screen_;
-    win::Win32PointerQueries pointer_;
     win::DibCanvas canvas_;
+    WindowUnderPointer pointer_{canvas_};
     PlainIntStore alphaSlider_;
     PatternContext patterns_;
     OverlayCommandContext commands_;
@@ -101,6 +108,7 @@ private:
     win::DecodedBitmap sampleScreen_;
     win::UniqueBrush keyBrush_;
     bool splashShown_ = true;
+    bool shapeLimitNoticePending_ = false;
 };
 
 }  // namespace vornelle::overlay

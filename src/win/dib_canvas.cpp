@@ -1,6 +1,7 @@
 #include "win/dib_canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -314,6 +315,47 @@ void DibCanvas::PaintTo(HDC dc, const RECT& area) const
 {
     const RECT visible = Clipped(area);
     if (!Empty(visible)) CopyOut(dc, visible);
+}
+
+namespace {
+
+// Runs of dark pixels that start in the bytes of a row; the last byte is masked to the width.
+std::size_t RunStarts(const std::uint8_t* row, int bytes, std::uint8_t lastMask)
+{
+    std::size_t starts = 0;
+    unsigned before = 0;  // the pixel left of the byte, in bit 0
+    for (int i = 0; i < bytes; ++i) {
+        const unsigned byte = i == bytes - 1 ? (row[i] & lastMask) : row[i];
+        starts += static_cast<std::size_t>(std::popcount(byte & ~((byte >> 1) | (before << 7)) & 0xFFu));
+        before = byte & 1u;
+    }
+    return starts;
+}
+
+bool SameRow(const std::uint8_t* a, const std::uint8_t* b, int bytes, std::uint8_t lastMask)
+{
+    if (bytes == 0) return true;
+    return std::memcmp(a, b, static_cast<std::size_t>(bytes - 1)) == 0 &&
+           ((a[bytes - 1] ^ b[bytes - 1]) & lastMask) == 0;
+}
+
+}  // namespace
+
+std::size_t DibCanvas::ShapeRectangles(int width, int height) const
+{
+    width = std::clamp(width, 0, width_);
+    height = std::clamp(height, 0, height_);
+    const int bytes = (width + 7) / 8;
+    const auto lastMask = static_cast<std::uint8_t>(width % 8 ? 0xFF00u >> (width % 8) : 0xFFu);
+    std::size_t rectangles = 0;
+    const std::uint8_t* above = nullptr;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = Row(y);
+        if (above && SameRow(above, row, bytes, lastMask)) continue;
+        rectangles += RunStarts(row, bytes, lastMask);
+        above = row;
+    }
+    return rectangles;
 }
 
 Colour DibCanvas::PixelAt(int x, int y) const

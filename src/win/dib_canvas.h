@@ -52,6 +52,10 @@ public:
     // Image pixels in the 0x00BBGGRR layout; (0,0) is the top-left corner.
     Colour PixelAt(int x, int y) const;
 
+    // The rectangles a window system that cuts the key colour out of the window by rows makes of the top-left
+    // width x height of the image: one for each dark run of a row, rows equal to the one above adding none.
+    std::size_t ShapeRectangles(int width, int height) const;
+
     // For measuring: copies to the window made so far, and the bytes the image holds.
     std::uint64_t PresentCount() const { return presents_; }
     std::size_t ImageBytes() const { return image_.size(); }

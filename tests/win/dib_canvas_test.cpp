@@ -332,5 +332,46 @@ TEST(DibCanvas, DotsReachTheScreenColumnByColumnWhileTheyAreDrawn)
     EXPECT_EQ(window.ScreenPixel(238, 38), RGB(0, 0, 0));
 }
 
+// The grid of the measured limit: one-pixel lines at every third row and column from 3 on.
+void DrawGridAtSpacing3(DibCanvas& canvas)
+{
+    canvas.SetPenWidth(0);
+    for (int y = 3; y < canvas.Height(); y += 3)
+        canvas.DrawLine(0, y, canvas.Width(), y);
+    for (int x = 3; x < canvas.Width(); x += 3)
+        canvas.DrawLine(x, 0, x, canvas.Height());
+}
+
+TEST(DibCanvas, ShapeRectanglesAreTheDarkRunsOfEachRowUnlikeTheOneAbove)
+{
+    DibCanvas canvas;
+    ASSERT_TRUE(canvas.Create(nullptr, 640, 480));
+    EXPECT_EQ(canvas.ShapeRectangles(640, 480), 0u);
+
+    // Row 0: a run over a byte border (7-8) and one more (10); row 1 the same; row 2 other; row 3 as row 0.
+    for (const int y : {0, 1, 3}) {
+        canvas.DrawPoint(7, y, Black);
+        canvas.DrawPoint(8, y, Black);
+        canvas.DrawPoint(10, y, Black);
+    }
+    canvas.DrawPoint(0, 2, Black);
+    static constexpr struct {
+        int width, height;
+        std::size_t want;
+    } small[] = {
+        {16, 1, 2}, {16, 2, 2}, {16, 3, 3}, {16, 4, 5}, {9, 4, 3}, {8, 4, 3}, {1, 4, 1},
+    };
+    for (const auto& [width, height, want] : small)
+        EXPECT_EQ(canvas.ShapeRectangles(width, height), want) << width << " x " << height;
+
+    // Over what the window system carries at 640 x 465, under it at 640 x 455 (the sizes measured).
+    canvas.ClearRect(0, 0, 640, 480);
+    DrawGridAtSpacing3(canvas);
+    canvas.FinishDrawing();
+    EXPECT_EQ(canvas.ShapeRectangles(640, 465), 154u + 155u * 213u);
+    EXPECT_EQ(canvas.ShapeRectangles(640, 455), 151u + 152u * 213u);
+    EXPECT_EQ(canvas.ShapeRectangles(5000, 5000), canvas.ShapeRectangles(640, 480)) << "clipped to the image";
+}
+
 }  // namespace
 }  // namespace vornelle::win

@@ -12,6 +12,24 @@
 //   wine_repro late-answer      a top-most layered popup taken to full screen and back, one field at a time, as
 //                               often as asked (40 by default): 1 when a size it had between two writes comes
 //                               back after the last one, 0 when it stays where the writes put it
+//   wine_repro topmost-box [raised]
+//                               a box with MB_TOPMOST over a red top-most window that covers the screen, the box
+//                               placed top-most once more when it activates if "raised": 1 when the screen shows
+//                               red at the box's centre (the box lies beneath), 0 when it shows the box
+//   wine_repro box-focus [handed-back]
+//                               a box shown from an active top-most window, closed by a posted OK: 1 when that
+//                               window is not the foreground window afterwards, 0 when it is; "handed-back" makes
+//                               it the foreground window again once the box has gone
+//   wine_repro caption-font     the font that caption buttons draw their glyphs in, Marlett: 1 when asking for it
+//                               gives another face (the buttons then read "0 1 r"), 0 when it gives Marlett
+//   wine_repro key-flash [framed|unframed]
+//                               a colour-keyed layered window with thin black columns, enlarged at once (with a
+//                               frame if "framed"; "unframed" takes the frame away, then moves and resizes it, as
+//                               an attach does; "dragged" has its frame's corner dragged with xdotool), while
+//                               another thread reads the screen for a second: 1 when the
+//                               screen ever shows a pure key-colour (green) pixel, 0 when never
+//   wine_repro key-pixel-hit    WindowFromPoint over a key-colour pixel of a layered window that lies over another
+//                               window: 1 when it answers the layered window (Wine), 0 when the window beneath
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -287,6 +305,293 @@ int LateAnswer(int rounds)
     return late > 0 ? 1 : 0;
 }
 
+constexpr COLORREF Red = RGB(255, 0, 0);
+
+BOOL CALLBACK FindBox(HWND window, LPARAM context) noexcept
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window) || std::wstring_view(className) != L"#32770")
+        return TRUE;
+    *reinterpret_cast<HWND*>(context) = window;
+    return FALSE;
+}
+
+HWND BoxOfThisProcess()
+{
+    HWND found = nullptr;
+    EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND WaitForBox()
+{
+    for (int i = 0; i < 100; ++i) {
+        if (const HWND box = BoxOfThisProcess()) return box;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_ERASEBKGND) {
+        RECT client{};
+        GetClientRect(window, &client);
+        const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND TopMostWindow(RECT area, COLORREF colour, DWORD style)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = PlainWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"WineReproPlain";
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST, windowClass.lpszClassName, L"repro", style, area.left, area.top,
+                                        area.right - area.left, area.bottom - area.top, nullptr, nullptr,
+                                        windowClass.hInstance, nullptr);
+    if (!window) return nullptr;
+    SetWindowLongPtrW(window, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    return window;
+}
+
+// Lets the window manager's answers arrive before the screen is read.
+void Settle(DWORD milliseconds)
+{
+    const DWORD end = GetTickCount() + milliseconds;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(20);
+    }
+}
+
+LRESULT CALLBACK RaiseBox(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (code == HCBT_ACTIVATE)
+        SetWindowPos(reinterpret_cast<HWND>(wParam), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+COLORREF ScreenPixel(POINT at)
+{
+    const HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+int TopMostBox(bool raised)
+{
+    // Layered and active, as a pattern window is, over the middle of the screen where the box opens.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const HWND cover =
+        TopMostWindow(RECT{width / 4, height / 4, width * 3 / 4, height * 3 / 4}, Red, WS_POPUP | WS_CAPTION);
+    if (!cover) return 2;
+    SetWindowLongPtrW(cover, GWL_EXSTYLE, GetWindowLongPtrW(cover, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(cover, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    SetForegroundWindow(cover);
+    Settle(500);
+    std::atomic<COLORREF> seen = CLR_INVALID;
+    std::thread watch([&] {
+        const HWND box = WaitForBox();
+        if (!box) return;
+        Sleep(1000);
+        RECT r{};
+        GetWindowRect(box, &r);
+        seen = ScreenPixel(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    const HHOOK hook = raised ? SetWindowsHookExW(WH_CBT, RaiseBox, nullptr, GetCurrentThreadId()) : nullptr;
+    MessageBoxW(nullptr, L"box", L"repro", MB_OK | MB_TOPMOST | MB_TASKMODAL);
+    if (hook) UnhookWindowsHookEx(hook);
+    watch.join();
+    DestroyWindow(cover);
+    if (seen == CLR_INVALID) return 2;
+    std::wprintf(L"the screen at the box's centre shows %06lX: %ls\n", static_cast<unsigned long>(seen.load()),
+                 seen == Red ? L"the top-most window, the box lies beneath" : L"the box");
+    return seen == Red ? 1 : 0;
+}
+
+int BoxFocus(bool handedBack)
+{
+    const HWND console = TopMostWindow(RECT{100, 100, 500, 400}, RGB(200, 200, 200), WS_POPUP | WS_CAPTION);
+    if (!console) return 2;
+    SetForegroundWindow(console);
+    Settle(500);
+    if (GetForegroundWindow() != console) return 2;
+    std::thread watch([] {
+        if (const HWND box = WaitForBox()) {
+            Sleep(500);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    MessageBoxW(nullptr, L"box", L"repro", MB_OK | MB_TOPMOST | MB_TASKMODAL);
+    watch.join();
+    if (handedBack && GetForegroundWindow() != console) SetForegroundWindow(console);
+    Settle(1000);
+    const HWND front = GetForegroundWindow();
+    DestroyWindow(console);
+    std::wprintf(L"after the box the foreground window is %ls\n", front == console ? L"the window that showed it"
+                                                                  : front          ? L"another window"
+                                                                                   : L"none");
+    return front == console ? 0 : 1;
+}
+
+int KeyPixelHit()
+{
+    const RECT area{200, 200, 600, 500};
+    const HWND beneath = TopMostWindow(area, Red, WS_POPUP);
+    const HWND layered = TopMostWindow(area, RGB(0, 255, 0), WS_POPUP);
+    if (!beneath || !layered) return 2;
+    SetWindowLongPtrW(layered, GWL_EXSTYLE, GetWindowLongPtrW(layered, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(layered, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    Settle(500);
+    const HWND found = WindowFromPoint(POINT{400, 350});
+    DestroyWindow(layered);
+    DestroyWindow(beneath);
+    std::wprintf(L"WindowFromPoint over a key pixel answers %ls\n", found == layered   ? L"the layered window"
+                                                                    : found == beneath ? L"the window beneath"
+                                                                                       : L"another window");
+    if (found == layered) return 1;
+    return found == beneath ? 0 : 2;
+}
+
+int CaptionFont()
+{
+    LOGFONTW wanted{};
+    wanted.lfHeight = -13;
+    wanted.lfCharSet = SYMBOL_CHARSET;
+    lstrcpyW(wanted.lfFaceName, L"Marlett");
+    const HFONT font = CreateFontIndirectW(&wanted);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(font);
+    std::wprintf(L"asking for Marlett gives \"%ls\"\n", face);
+    return std::wstring_view(face) == L"Marlett" ? 0 : 1;
+}
+
+LRESULT CALLBACK ColumnsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        const HDC dc = BeginPaint(window, &paint);
+        RECT client{};
+        GetClientRect(window, &client);
+        const HBRUSH key = CreateSolidBrush(RGB(0, 255, 0));
+        FillRect(dc, &client, key);
+        DeleteObject(key);
+        for (int x = 0; x < client.right; x += 2)
+            PatBlt(dc, x, 0, 1, client.bottom, BLACKNESS);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int KeyFlash(std::wstring_view how)
+{
+    const bool framed = how == L"framed" || how == L"unframed" || how == L"dragged";
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ColumnsWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"WineReproColumns";
+    // The key colour as the class background, as a window whose background is see-through has it.
+    windowClass.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
+    RegisterClassW(&windowClass);
+    const DWORD style = framed ? WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX : WS_POPUP;
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro", style, 100,
+                                        100, 400, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!window) return 2;
+    SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    ShowWindow(window, SW_SHOW);
+    Settle(800);
+    const RECT area{100, 100, 900, 700};
+    std::atomic<bool> stop = false;
+    std::atomic<long> mostGreen = 0;
+    std::thread watch([&] {
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {
+            sizeof(BITMAPINFOHEADER), area.right - area.left, -(area.bottom - area.top), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ previous = SelectObject(memory, bitmap);
+        const long count = (area.right - area.left) * (area.bottom - area.top);
+        while (!stop) {
+            BitBlt(memory, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left, area.top, SRCCOPY);
+            long green = 0;
+            for (long i = 0; i < count; ++i)
+                green += (static_cast<const DWORD*>(bits)[i] & 0xFFFFFF) == 0x00FF00;
+            if (green > mostGreen) mostGreen = green;
+        }
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    });
+    Settle(200);
+    if (how == L"dragged") {
+        // The frame's corner dragged by the X server's pointer, as a user enlarges a window: the window manager
+        // resizes the X window, Wine follows.
+        RECT r{};
+        GetWindowRect(window, &r);
+        std::wstring command = L"/bin/sh -c \"xdotool mousemove " + std::to_wstring(r.right - 3) + L" " +
+                               std::to_wstring(r.bottom - 3) + L" sleep 0.05 mousedown 1 sleep 0.1";
+        for (int i = 1; i <= 10; ++i)
+            command += L" mousemove " + std::to_wstring(r.right - 3 + 30 * i) + L" " +
+                       std::to_wstring(r.bottom - 3 + 20 * i) + L" sleep 0.03";
+        command += L" sleep 0.1 mouseup 1\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+            stop = true;
+            watch.join();
+            return 2;
+        }
+        if (info.hProcess) CloseHandle(info.hProcess);
+        if (info.hThread) CloseHandle(info.hThread);
+        Settle(1500);
+    } else if (how == L"unframed") {
+        // As an attach: the frame goes, then the window takes another place and size.
+        SetWindowLongPtrW(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, 150, 150, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Settle(1000);
+    stop = true;
+    watch.join();
+    RECT after{};
+    GetWindowRect(window, &after);
+    DestroyWindow(window);
+    std::wprintf(L"the screen showed up to %ld pure green pixels while the window grew to %ld x %ld\n",
+                 mostGreen.load(), after.right - after.left, after.bottom - after.top);
+    return mostGreen > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -300,7 +605,16 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"no-extension") return NoExtension(mark);
     if (command == L"missing-folder") return MissingFolder();
     if (command == L"virtual-store") return VirtualStore();
-    if (command == L"late-answer") return LateAnswer(argc > 2 ? _wtoi(argv[2]) : 40);
-    std::fwprintf(stderr, L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store|late-answer\n");
+    const std::wstring_view option = argc > 2 ? argv[2] : L"";
+    if (command == L"late-answer") return LateAnswer(option.empty() ? 40 : _wtoi(argv[2]));
+    if (command == L"topmost-box") return TopMostBox(option == L"raised");
+    if (command == L"box-focus") return BoxFocus(option == L"handed-back");
+    if (command == L"key-pixel-hit") return KeyPixelHit();
+    if (command == L"key-flash") return KeyFlash(option);
+    if (command == L"caption-font") return CaptionFont();
+    std::fwprintf(stderr,
+                  L"usage: wine_repro "
+                  L"user-classes|no-extension|missing-folder|virtual-store|late-answer|topmost-box|box-focus|key-pixel-"
+                  L"hit|caption-font|key-flash\n");
     return 2;
 }

@@ -1,0 +1,25 @@
+// Wine's X11 driver cuts a colour-keyed window's key pixels out of its X window as a list of rectangles sent in
+// one request; a pattern with too many holes makes that request too long, and Xlib then ends the program.
+// Windows has no such limit.
+#pragma once
+
+#include <cstddef>
+
+#include "core/scan_pattern.h"
+
+namespace vornelle::win {
+
+// One X request holds at most 262,140 bytes, 8 a rectangle: 32,766 rectangles, less a margin for the frame.
+inline constexpr std::size_t WineShapeRectangleLimit = 32000;
+
+// Whether the program runs under Wine: ntdll then exports wine_get_version.
+bool RunningUnderWine();
+
+// Whether a window's shape must stay within WineShapeRectangleLimit: under Wine, unless its X11 driver is set to
+// leave the key colour in the window.
+bool ShapeLimitApplies();
+
+// Whether the mode can be shown on a window of that client size; always true on Windows.
+bool WindowShapeCarries(ScanMode mode, int width, int height);
+
+}  // namespace vornelle::win
