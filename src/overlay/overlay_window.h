@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "core/menu_model.h"
+#include "core/monitors.h"
 #include "core/overlay_commands.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
@@ -77,6 +78,7 @@ private:
     void OnCommand(int id);
     void OnLeftButtonDown(LPARAM lParam);
     void OnWindowPosChanging(WINDOWPOS& position) const;
+    void CanvasFollowsMonitor();
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
@@ -90,7 +92,10 @@ private:
 
     win::Win32WindowGeometry geometry_;
     win::OverlayWindowTimers timers_;
-    win::Win32ScreenMetrics screen_;
+    win::Win32MonitorQueries monitors_;
+    OverlayScreen screen_{monitors_};
+    // The monitor the canvas was made for; -1 before it exists.
+    int canvasMonitor_ = -1;
     win::Win32PointerQueries pointer_;
     win::DibCanvas canvas_;
     PlainIntStore alphaSlider_;

@@ -1,5 +1,7 @@
 #include "win/window_adapters.h"
 
+#include <algorithm>
+
 namespace vornelle::win {
 
 RECT Win32WindowGeometry::Rect() const
@@ -49,10 +51,47 @@ void Win32WindowGeometry::Centre()
 {
     if (IsIconic(window_) || IsZoomed(window_)) ShowWindow(window_, SW_RESTORE);
     const RECT r = Rect();
-    const Point origin =
-        CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), r.right - r.left, r.bottom - r.top);
+    const Win32ScreenMetrics primary;
+    const Point origin = CentredOnScreen(centreScreen_ ? *centreScreen_ : primary, r.right - r.left, r.bottom - r.top);
     if (origin.x == r.left && origin.y == r.top) return;
     SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::optional<WindowRect> Win32MonitorQueries::WindowArea() const
+{
+    RECT rect{};
+    if (!window_ || !GetWindowRect(window_, &rect)) return std::nullopt;
+    return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context)
+{
+    auto& list = *reinterpret_cast<MonitorList*>(context);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+    const RECT& r = info.rcMonitor;
+    list.Add(WindowRect{r.left, r.top, r.right, r.bottom});
+    // The primary goes first: it wins the ties.
+    if (info.dwFlags & MONITORINFOF_PRIMARY) {
+        const auto begin = list.rects.begin();
+        std::rotate(begin, begin + (list.count - 1), begin + list.count);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+MonitorList Win32MonitorQueries::Monitors() const
+{
+    MonitorList list;
+    if (!EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&list)) || list.count == 0) {
+        list = {};
+        list.Add(WindowRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    }
+    return list;
 }
 
 }  // namespace vornelle::win
