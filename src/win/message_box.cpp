@@ -22,8 +22,9 @@ RECT ScreenRect(const ScreenMetrics& screen)
 void PlaceOnMessageScreen(HWND box)
 {
     const RECT wanted = ScreenRect(*messageScreen);
-    MONITORINFO target{sizeof(MONITORINFO)};
-    MONITORINFO shown{sizeof(MONITORINFO)};
+    MONITORINFO target{};
+    target.cbSize = sizeof(target);
+    MONITORINFO shown = target;
     if (!GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &target) ||
         !GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &shown)) {
         return;
