@@ -66,16 +66,15 @@ std::optional<WindowRect> Win32MonitorQueries::WindowArea() const
 
 namespace {
 
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context)
+// The system hands each monitor's rectangle to the callback; the primary is the one at the origin. One call
+// for the whole list: the renderer asks for it once per line.
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM context)
 {
     auto& list = *reinterpret_cast<MonitorList*>(context);
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    if (!GetMonitorInfoW(monitor, &info)) return TRUE;
-    const RECT& r = info.rcMonitor;
-    list.Add(WindowRect{r.left, r.top, r.right, r.bottom});
+    if (!rect) return TRUE;
+    list.Add(WindowRect{rect->left, rect->top, rect->right, rect->bottom});
     // The primary goes first: it wins the ties.
-    if (info.dwFlags & MONITORINFOF_PRIMARY) {
+    if (rect->left == 0 && rect->top == 0) {
         const auto begin = list.rects.begin();
         std::rotate(begin, begin + (list.count - 1), begin + list.count);
     }

@@ -101,11 +101,16 @@ protected:
         return after;
     }
 
-    // Ctrl+Shift+F2; the confirmation must stand on the second monitor.
+    // The lock key; the confirmation must stand on the second monitor.
     void LockOnTheSecondMonitor(WORD key, std::initializer_list<WORD> modifiers)
     {
-        PressOnOverlay(key, modifiers);
-        const HWND box = WaitForMessageBox(Program().ProcessId(), 10s);
+        // Right after a drag Wine may still be waiting to see the button's release, and a key pressed then is
+        // lost; a second press cannot lock twice, as the overlay is disabled while the confirmation shows.
+        HWND box = nullptr;
+        for (int attempt = 0; attempt < 3 && !box; ++attempt) {
+            PressOnOverlay(key, modifiers);
+            box = WaitForMessageBox(Program().ProcessId(), 3s);
+        }
         ASSERT_TRUE(box) << "no confirmation of the lock";
         EXPECT_EQ(MessageBoxText(box), LockedText);
         EXPECT_TRUE(Inside(WindowRectOf(box), second_))
