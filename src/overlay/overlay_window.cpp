@@ -319,7 +319,10 @@ void OverlayWindow::CanvasFollowsMonitor()
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     if (width == canvas_.Width() && height == canvas_.Height()) return;
-    if (!canvas_.Create(Handle(), width, height)) return;
+    if (!canvas_.Create(Handle(), width, height)) {
+        win::NoteFailure(L"the pattern canvas for another monitor");
+        return;
+    }
     InvalidateRect(Handle(), nullptr, FALSE);
     RedrawRenderedPattern(patterns_);
 }

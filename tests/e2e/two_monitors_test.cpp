@@ -172,7 +172,8 @@ TEST_F(TwoMonitors, ModeFullScreenConsoleAndMessagesStayOnTheGamesMonitor)
 
 TEST_F(TwoMonitors, SmartAttachAcrossTheBorderCarriesThePatternOntoTheLargerMonitor)
 {
-    ASSERT_TRUE(Inside(WindowRectOf(Overlay()), RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}))
+    ASSERT_TRUE(
+        Inside(WindowRectOf(Overlay()), RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}))
         << "the overlay opens on the primary monitor";
     PressOnOverlay(VK_F1, {VK_CONTROL, VK_SHIFT});
     const RECT game = WindowRectOf(Game().Screen());
@@ -180,7 +181,8 @@ TEST_F(TwoMonitors, SmartAttachAcrossTheBorderCarriesThePatternOntoTheLargerMoni
     ASSERT_TRUE(OverlayAt(game)) << "the overlay did not follow the pointer onto the second monitor";
     ASSERT_GT(Width(game), GetSystemMetrics(SM_CXSCREEN)) << "the game must be wider than the primary";
     ASSERT_NO_FATAL_FAILURE(LockOnTheSecondMonitor(VK_F1, {}));
-    EXPECT_TRUE(ShowsOnTheSecond(ScanMode::VerticalInterlacedX1)) << "the pattern covers the whole game, past the primary's width";
+    EXPECT_TRUE(ShowsOnTheSecond(ScanMode::VerticalInterlacedX1))
+        << "the pattern covers the whole game, past the primary's width";
 }
 
 class TwoMonitorsOverPositions : public TwoMonitors {
