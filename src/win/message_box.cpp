@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "core/window_geometry.h"
 #include "win/text.h"
 
@@ -43,7 +45,8 @@ void PlaceOnMessageScreen(HWND box)
 bool IsMessageBox(HWND window)
 {
     wchar_t name[8]{};
-    return GetClassNameW(window, name, 8) > 0 && lstrcmpW(name, L"#32770") == 0;
+    const int length = GetClassNameW(window, name, 8);
+    return length > 0 && std::wstring_view(name, static_cast<std::size_t>(length)) == L"#32770";
 }
 
 // The box is laid out before it is first activated: that is the moment to move it, once.
