@@ -15,7 +15,6 @@
 #include "driver/patterns.h"
 #include "driver/save_dialog.h"
 #include "driver/screen.h"
-#include "driver/x11_input.h"
 
 namespace vornelle::e2e {
 namespace {
@@ -77,13 +76,12 @@ protected:
         return ::testing::AssertionFailure() << "the overlay is at " << Describe(now) << ", want " << Describe(want);
     }
 
-    // Draws lines on the overlay on the primary monitor and drags it by one of them onto the second, as a user
-    // does; returns where it went.
-    RECT DragOverlayOntoTheSecondMonitor()
+    // Draws lines on the overlay on the primary monitor, then moves it onto the second, where its canvas must
+    // follow; returns where it went. Moved by the test rather than dragged: right after a drag Wine may still be
+    // waiting to see the button's release, and a key pressed then is lost.
+    RECT MoveOverlayOntoTheSecondMonitor()
     {
         PressOnOverlay(VK_F1, {VK_CONTROL});  // 横向隔行扫描x1: row 100 of the client area is black
-        const RECT client = ClientRectOnScreen(Overlay());
-        const POINT line{client.left + 200, client.top + 100};
         // Over the bare desktop: the overlay's own pixels tell the line from the gap.
         EXPECT_TRUE(WaitUntil(
             [&] {
@@ -92,11 +90,9 @@ protected:
             },
             3s))
             << "Ctrl+F1 drew no lines";
-        const RECT before = WindowRectOf(Overlay());
-        const POINT offset{second_.left + 500 - before.left, 160 - before.top};
-        EXPECT_TRUE(RealDrag(line, POINT{line.x + offset.x, line.y + offset.y})) << "xdotool could not be run";
-        RECT after = before;
-        OffsetRect(&after, offset.x, offset.y);
+        RECT after = WindowRectOf(Overlay());
+        OffsetRect(&after, second_.left + 500 - after.left, 160 - after.top);
+        SetWindowPos(Overlay(), nullptr, after.left, after.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_TRUE(OverlayAt(after));
         return after;
     }
@@ -104,13 +100,8 @@ protected:
     // The lock key; the confirmation must stand on the second monitor.
     void LockOnTheSecondMonitor(WORD key, std::initializer_list<WORD> modifiers)
     {
-        // Right after a drag Wine may still be waiting to see the button's release, and a key pressed then is
-        // lost; a second press cannot lock twice, as the overlay is disabled while the confirmation shows.
-        HWND box = nullptr;
-        for (int attempt = 0; attempt < 3 && !box; ++attempt) {
-            PressOnOverlay(key, modifiers);
-            box = WaitForMessageBox(Program().ProcessId(), 3s);
-        }
+        PressOnOverlay(key, modifiers);
+        const HWND box = WaitForMessageBox(Program().ProcessId(), 10s);
         ASSERT_TRUE(box) << "no confirmation of the lock";
         EXPECT_EQ(MessageBoxText(box), LockedText);
         EXPECT_TRUE(Inside(WindowRectOf(box), second_))
@@ -143,7 +134,7 @@ protected:
 
 TEST_F(TwoMonitors, ModeFullScreenConsoleAndMessagesStayOnTheGamesMonitor)
 {
-    const RECT windowed = DragOverlayOntoTheSecondMonitor();
+    const RECT windowed = MoveOverlayOntoTheSecondMonitor();
     ASSERT_NO_FATAL_FAILURE(LockOnTheSecondMonitor(VK_F2, {VK_CONTROL, VK_SHIFT}));
 
     const RECT console = WindowRectOf(console_);
@@ -152,7 +143,7 @@ TEST_F(TwoMonitors, ModeFullScreenConsoleAndMessagesStayOnTheGamesMonitor)
     EXPECT_EQ(console.left, centred.x) << "the console is not centred on the game's monitor: " << Describe(console);
     EXPECT_EQ(console.top, centred.y);
     const RECT lockedAt = WindowRectOf(Overlay());
-    EXPECT_TRUE(ShowsOnTheSecond(ScanMode::HorizontalInterlacedX1)) << "after the drag across the border";
+    EXPECT_TRUE(ShowsOnTheSecond(ScanMode::HorizontalInterlacedX1)) << "after the move across the border";
 
     ASSERT_TRUE(BringToFront(console_));
     PressKey(VK_F12, {VK_SHIFT});
@@ -192,7 +183,7 @@ protected:
 
 TEST_F(TwoMonitorsOverPositions, AScreenshotOnTheSecondMonitorIsWhatTheScreenShows)
 {
-    DragOverlayOntoTheSecondMonitor();
+    MoveOverlayOntoTheSecondMonitor();
     ASSERT_NO_FATAL_FAILURE(LockOnTheSecondMonitor(VK_F2, {VK_CONTROL, VK_SHIFT}));
     const RECT overlay = WindowRectOf(Overlay());
     const POINT clear{overlay.left + 1, overlay.top + 1};  // row 1 of 横向隔行扫描x1 is clear
