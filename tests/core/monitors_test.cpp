@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/console_commands.h"
+#include "core/fakes/fake_ports.h"
 #include "core/fakes/fake_window.h"
 #include "core/fakes/recording_surface.h"
 #include "core/geometry.h"
@@ -176,12 +177,6 @@ TEST(CentredOnScreen, CentresOnTheMonitorWhereverItLies)
     EXPECT_EQ(CentredOnScreen(screen, 460, 901), (Point{570, -900}));
 }
 
-class CountingView final : public OverlayView {
-public:
-    void HideSplash() override {}
-    void ModeChecksChanged() override {}
-};
-
 TEST(RedrawRenderedPattern, DrawsTheLastModeAgainAndNothingBeforeTheFirst)
 {
     ProgramState state;
@@ -190,8 +185,8 @@ TEST(RedrawRenderedPattern, DrawsTheLastModeAgainAndNothingBeforeTheFirst)
     FakeWindow overlay({0, 0, 100, 100});
     const FakeMonitors monitors(SideBySide, &overlay);
     const OverlayScreen screen(monitors);
-    CountingView view;
-    PatternContext context{state, checks, canvas, screen, view};
+    fakes::FakeView view(canvas, state, checks);
+    PatternContext context{state, checks, canvas, screen, view, view};
 
     RedrawRenderedPattern(context);
     EXPECT_TRUE(canvas.Ops().empty()) << "nothing was drawn yet: the canvas stays clear";
