@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/monitors.h"
 #include "core/scan_pattern.h"
 #include "stats.h"
 #include "win/dib_canvas.h"
@@ -112,29 +113,33 @@ private:
     int height_;
 };
 
-// The real screen size, counted.
+// The screen size as the program reads it (the overlay's monitor), counted.
 class CountedScreen final : public ScreenMetrics {
 public:
+    explicit CountedScreen(const ScreenMetrics& screen) : screen_(screen) {}
     int ScreenWidth() const override
     {
         ++count;
-        return GetSystemMetrics(SM_CXSCREEN);
+        return screen_.ScreenWidth();
     }
     int ScreenHeight() const override
     {
         ++count;
-        return GetSystemMetrics(SM_CYSCREEN);
+        return screen_.ScreenHeight();
     }
     mutable int count = 0;
+
+private:
+    const ScreenMetrics& screen_;
 };
 
 // The render's own size queries, made by the renderer itself in its order on a surface that draws
 // nothing, timed as one run: after an idle moment Wine answers the first thousand or so queries
 // faster than the ones after, so short batches would price a long render's queries too low.
-double RequiredQueriesSeconds(ScanMode mode, int width, int height, int& count)
+double RequiredQueriesSeconds(ScanMode mode, const ScreenMetrics& real, int width, int height, int& count)
 {
     NoSurface nothing(width, height);
-    CountedScreen screen;
+    CountedScreen screen(real);
     const double start = Now();
     RenderScanPattern(mode, nothing, screen);
     const double seconds = Now() - start;
@@ -213,7 +218,9 @@ void PresentCosts(HWND window, int width, int height, const std::string& size, i
 
 void RenderAll(HWND window, bool keyed, const std::string& size, int width, int height, int reps)
 {
-    win::Win32ScreenMetrics screen;
+    // The program's own screen: the monitor holding the window, asked for at every line.
+    const win::Win32MonitorQueries monitors(window);
+    const OverlayScreen screen(monitors);
     win::DibCanvas canvas;
     if (!canvas.Create(window, width, height)) {
         std::printf("ERROR|render|no canvas at %s\n", size.c_str());
@@ -239,7 +246,7 @@ void RenderAll(HWND window, bool keyed, const std::string& size, int width, int 
             canvas.FinishDrawing();
             const double clear = Now() - start;
             Settle();
-            const double querying = RequiredQueriesSeconds(mode, width, height, queries);
+            const double querying = RequiredQueriesSeconds(mode, screen, width, height, queries);
             Settle();
             ProgressWatcher watcher(width, 2);
             if (dots) watcher.Start();

@@ -72,7 +72,7 @@ if(VORNELLE_E2E_TESTS)
   add_dependencies(e2e_tests Vornelle demo_game vornelle_probe url_logger planted_gdiplus capacity_probe
     wine_repro)
   # Tests that need a display unlike the shared one run on one of their own (tests/e2e/own-display).
-  add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-SmallScreen*:Composited*:UnshapedScreen*
+  add_test(NAME e2e_tests COMMAND e2e_tests --gtest_filter=-SmallScreen*:Composited*:UnshapedScreen*:TwoMonitors*
     --gtest_output=xml:e2e_tests.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e_tests PROPERTIES TIMEOUT 1800)
@@ -93,6 +93,11 @@ if(VORNELLE_E2E_TESTS)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/own-display ${CMAKE_BINARY_DIR} --screen 2560x1440x24
       --x11-setting ShapeLayeredWindows=N -- --gtest_filter=UnshapedScreen* --gtest_output=xml:e2e_unshaped_screen.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(e2e_composited e2e_unshaped_screen PROPERTIES TIMEOUT 600)
+  # Two monitors of different sizes, the larger one right of the primary.
+  add_test(NAME e2e_two_monitors
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/own-display ${CMAKE_BINARY_DIR} --two-monitors
+      -- --gtest_filter=TwoMonitors* --gtest_output=xml:e2e_two_monitors.xml
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(e2e_composited e2e_unshaped_screen e2e_two_monitors PROPERTIES TIMEOUT 600)
   set_tests_properties(e2e_small_screen PROPERTIES TIMEOUT 600)
 endif()

@@ -23,8 +23,33 @@ XVFB_PID=
 WM_PID=
 start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
-  # Xvfb picks a free display number itself and reports it, so scripts that start at the same time never
-  # share one.
+  start_bare_display
+  start_window_manager
+}
+
+# Two monitors of different sizes side by side, the primary left: Xephyr with Xinerama on a host Xvfb (a plain Xvfb
+# shows Wine one monitor, whatever its screens), with the window manager on Xephyr. Wine sees the two only with
+# UseXRandR off in its prefix. VORNELLE_MONITORS gives the two sizes.
+XEPHYR_PID=
+start_two_monitor_display() {
+  local sizes=${VORNELLE_MONITORS:-1280x1024 1920x1080} first second fifo n=
+  read -r first second <<<"$sizes"
+  VORNELLE_SCREEN=3400x1200x24 start_bare_display
+  fifo=$(mktemp -u "${TMPDIR:-/tmp}/vornelle-display.XXXXXX")
+  mkfifo "$fifo"
+  Xephyr -displayfd 3 +xinerama -screen "$first" -screen "$second" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XEPHYR_PID=$!
+  read -r -t 20 n <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$n" ] || die "could not start Xephyr on $DISPLAY"
+  export DISPLAY=":$n"
+  xdpyinfo >/dev/null 2>&1 || die "Xephyr on $DISPLAY does not answer"
+  start_window_manager
+}
+
+# An Xvfb without a window manager. Xvfb picks a free display number itself and reports it, so scripts that start at
+# the same time never share one.
+start_bare_display() {
   local fifo n=
   fifo=$(mktemp -u "${TMPDIR:-/tmp}/vornelle-display.XXXXXX")
   mkfifo "$fifo"
@@ -35,7 +60,6 @@ start_display() {
   [ -n "$n" ] || { kill "$XVFB_PID" 2>/dev/null || true; die "could not start Xvfb"; }
   export DISPLAY=":$n"
   xdpyinfo >/dev/null 2>&1 || die "Xvfb on $DISPLAY does not answer"
-  start_window_manager
 }
 
 # Without a window manager Wine cannot keep a top-most window above others, and managed mode stalls
@@ -65,6 +89,11 @@ stop_display() {
     kill "$WM_PID" 2>/dev/null || true
     wait "$WM_PID" 2>/dev/null || true
     WM_PID=
+  fi
+  if [ -n "$XEPHYR_PID" ]; then
+    kill "$XEPHYR_PID" 2>/dev/null || true
+    wait "$XEPHYR_PID" 2>/dev/null || true
+    XEPHYR_PID=
   fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null || true

@@ -64,7 +64,10 @@ int App::Run()
         win::ShowMessage(NoWindowText, StartFailedCaption);
         return 3;
     }
+    // Help, update and screenshot messages appear on the monitor the game is on.
+    win::PlaceMessagesOn(&overlay_.Patterns().screen);
     loop_.Run();
+    win::PlaceMessagesOn(nullptr);
     ReleaseAtExit();
     return 0;
 }

@@ -136,7 +136,10 @@ win::UniqueBitmap CopyScreenArea(const RECT& area)
 std::optional<RECT> CaptureArea(const CaptureRequest& request)
 {
     if (!request.window) {
-        return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        // The whole desktop, every monitor, as a Print Screen takes it.
+        const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     }
     RECT area{};
     if (!IsWindow(*request.window) || !GetWindowRect(*request.window, &area)) return std::nullopt;

@@ -47,8 +47,9 @@ bool ConsoleWindow::Create()
     if (!win::InitCommonControls(ICC_BAR_CLASSES | ICC_STANDARD_CLASSES)) win::NoteFailure(L"InitCommonControlsEx");
     if (!RegisterClassOnce(ClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr, nullptr)) return false;
 
-    const win::Win32ScreenMetrics screen;
-    Point origin = CentredOrigin(screen.ScreenWidth(), screen.ScreenHeight(), ConsoleOuterWidth, ConsoleOuterHeight);
+    // Centred on the overlay's monitor, where the game is.
+    const ScreenMetrics& screen = links_.overlayPatterns.screen;
+    Point origin = CentredOnScreen(screen, ConsoleOuterWidth, ConsoleOuterHeight);
     if (!CreateWindowFor(ConsoleExtendedStyle, ClassName, win::Widen(ConsoleCaption).c_str(), ConsoleStyle, origin.x,
                          origin.y, ConsoleOuterWidth, ConsoleOuterHeight, nullptr, nullptr)) {
         return false;
@@ -57,7 +58,7 @@ bool ConsoleWindow::Create()
     dpi_ = WindowDpi(Handle());
     const int width = ScaleForDpi(ConsoleOuterWidth, dpi_);
     const int height = ScaleForDpi(ConsoleOuterHeight, dpi_);
-    origin = CentredOrigin(screen.ScreenWidth(), screen.ScreenHeight(), width, height);
+    origin = CentredOnScreen(screen, width, height);
     SetWindowPos(Handle(), nullptr, origin.x, origin.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
     geometry_.Attach(Handle());

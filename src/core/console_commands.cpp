@@ -19,7 +19,7 @@ void MarkOnConsole(PatternContext& patterns, ScanMode mode)
 
 void Render(PatternContext& patterns, ScanMode mode)
 {
-    RenderScanPattern(mode, patterns.canvas, patterns.screen, ConsolePenOrder(mode));
+    RenderPattern(patterns, mode, ConsolePenOrder(mode));
 }
 
 }  // namespace

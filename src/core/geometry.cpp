@@ -66,10 +66,16 @@ void RestoreOverlayRect(WindowGeometry& window, const OverlayRect& rect)
 void CoverScreen(WindowGeometry& window, const ScreenMetrics& screen)
 {
     window.SetPlacement(WindowPlacement::Normal);
-    window.SetTop(0);
-    window.SetLeft(0);
-    window.SetWidth(screen.ScreenWidth());
-    window.SetHeight(screen.ScreenHeight());
+    // The monitor is the one the overlay stands on before the writes begin: the first of them may
+    // move it partly onto another.
+    const int top = screen.ScreenTop();
+    const int left = screen.ScreenLeft();
+    const int width = screen.ScreenWidth();
+    const int height = screen.ScreenHeight();
+    window.SetTop(top);
+    window.SetLeft(left);
+    window.SetWidth(width);
+    window.SetHeight(height);
 }
 
 void EnterFullScreen(ProgramState& state, WindowGeometry& overlay, const ScreenMetrics& screen)

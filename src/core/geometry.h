@@ -92,7 +92,7 @@ void ApplyFineTune(WindowGeometry& window, FineTuneOp op, int step);
 OverlayRect CaptureOverlayRect(const WindowGeometry& window);
 // Writes left, top, width, height, in this order.
 void RestoreOverlayRect(WindowGeometry& window, const OverlayRect& rect);
-// Normal placement, then top, left, width and height of the primary screen.
+// Normal placement, then top, left, width and height of the screen (the overlay's monitor).
 void CoverScreen(WindowGeometry& window, const ScreenMetrics& screen);
 
 void EnterFullScreen(ProgramState& state, WindowGeometry& overlay, const ScreenMetrics& screen);

@@ -22,7 +22,7 @@ void MarkDefaultMode(OverlayCommandContext& context)
 
 void RenderDefault(OverlayCommandContext& context)
 {
-    RenderScanPattern(DefaultMode, context.patterns.canvas, context.patterns.screen, PenOrder::StyleFirst);
+    RenderPattern(context.patterns, DefaultMode, PenOrder::StyleFirst);
 }
 
 void HideMainMenus(OverlayControls& controls)

@@ -36,12 +36,17 @@ public:
     virtual int Height() const = 0;
 };
 
-// The primary screen's size, read afresh at every call.
+// The screen's size, read afresh at every call: the overlay's monitor, which on a machine with one
+// monitor is the primary screen.
 class ScreenMetrics {
 public:
     virtual ~ScreenMetrics() = default;
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
+    // The screen's top-left corner; the primary screen's is the origin, a monitor left of or above
+    // it has negative coordinates.
+    virtual int ScreenLeft() const { return 0; }
+    virtual int ScreenTop() const { return 0; }
 };
 
 struct Point {

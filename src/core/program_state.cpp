@@ -43,12 +43,23 @@ void ArmOverlayState(ProgramState& state, OverlayTimers& timers, OverlayCommand 
     ArmOverlayState(state, timers, arming.attachTracking, arming.pending);
 }
 
+void RenderPattern(PatternContext& context, ScanMode mode, PenOrder order)
+{
+    context.state.renderedMode = mode;
+    RenderScanPattern(mode, context.canvas, context.screen, order);
+}
+
+void RedrawRenderedPattern(PatternContext& context)
+{
+    if (context.state.renderedMode) RenderPattern(context, *context.state.renderedMode, PenOrder::StyleFirst);
+}
+
 void SelectModeFromOverlay(PatternContext& context, ScanMode mode)
 {
     MarkModeOnBothMenus(context.checks, mode);
     context.marks.ModeMarksChanged();
     context.view.HideSplash();
-    RenderScanPattern(mode, context.canvas, context.screen, PenOrder::StyleFirst);
+    RenderPattern(context, mode, PenOrder::StyleFirst);
     context.state.patternApplied = 1;
 }
 
@@ -56,7 +67,7 @@ void SelectModeFromConsole(PatternContext& context, ScanMode mode)
 {
     MarkModeOnConsoleMenu(context.checks, mode);
     context.marks.ModeMarksChanged();
-    RenderScanPattern(mode, context.canvas, context.screen, ConsolePenOrder(mode));
+    RenderPattern(context, mode, ConsolePenOrder(mode));
 }
 
 void DefaultModeTick(PatternContext& context, const WindowGeometry& overlay, OverlayTimers& timers)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/ports.h"
 #include "core/scan_pattern.h"
@@ -39,6 +40,8 @@ struct ProgramState {
     OverlayRect fullscreenRestoreRect;
     WindowRect cursorWindowRect;
     OverlayRect attachRestoreRect;
+    // The mode the canvas shows, so that a canvas made anew for another monitor can show it again.
+    std::optional<ScanMode> renderedMode;
 };
 
 inline constexpr ScanMode DefaultMode = ScanMode::VerticalInterlacedX1;
@@ -94,6 +97,11 @@ struct PatternContext {
     OverlayView& view;
     ModeMarksView& marks;
 };
+
+// RenderScanPattern on the overlay's canvas, remembering the mode.
+void RenderPattern(PatternContext& context, ScanMode mode, PenOrder order);
+// Draws the remembered mode again on a canvas that was made anew; nothing when none was drawn.
+void RedrawRenderedPattern(PatternContext& context);
 
 // The overlay menu's mode items.
 void SelectModeFromOverlay(PatternContext& context, ScanMode mode);

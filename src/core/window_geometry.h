@@ -35,6 +35,14 @@ constexpr Point CentredOrigin(int screenWidth, int screenHeight, int width, int 
     return {(screenWidth - width) / 2, (screenHeight - height) / 2};
 }
 
+// The same on the screen wherever it lies (the overlay's monitor may stand left of or above the
+// primary one).
+inline Point CentredOnScreen(const ScreenMetrics& screen, int width, int height)
+{
+    const Point offset = CentredOrigin(screen.ScreenWidth(), screen.ScreenHeight(), width, height);
+    return {screen.ScreenLeft() + offset.x, screen.ScreenTop() + offset.y};
+}
+
 class WindowGeometry {
 public:
     virtual ~WindowGeometry() = default;

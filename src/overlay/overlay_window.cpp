@@ -49,13 +49,15 @@ bool OverlayWindow::Create()
     if (!RegisterClassOnce(ClassName, keyBrush_.get(), nullptr, icon)) return false;
     if (resources_.sampleScreen) sampleScreen_ = win::DecodePng(win::ResourceBytes(resources_.sampleScreen));
 
-    const Point origin =
-        CentredOrigin(screen_.ScreenWidth(), screen_.ScreenHeight(), InitialOverlayWidth, InitialOverlayHeight);
+    const win::Win32ScreenMetrics primary;
+    const Point origin = CentredOnScreen(primary, InitialOverlayWidth, InitialOverlayHeight);
     if (!CreateWindowFor(WS_EX_TOPMOST, ClassName, L"Vornelle(正式版)", SizableFrame, origin.x, origin.y,
                          InitialOverlayWidth, InitialOverlayHeight, nullptr, nullptr)) {
         return false;
     }
     geometry_.Attach(Handle());
+    geometry_.CentreOn(&screen_);
+    monitors_.Attach(Handle());
     timers_.Attach(Handle());
     pointer_.Attach(Handle());
     RebuildMenuBar();
@@ -72,8 +74,9 @@ void OverlayWindow::OverlayCreated()
     timers_.SetTimerPeriod(OverlayTimer::Attach, TimerPeriodMs);
     timers_.SetTimerPeriod(OverlayTimer::AlphaSettle, TimerPeriodMs);
     alphaSlider_.Write(OpaqueAlpha);
-    // The canvas is sized to the screen once and keeps that size for the whole run.
+    // The canvas is sized to the screen, and keeps that size while the overlay stays on its monitor.
     // Without an image the window still works; it just shows no pattern.
+    canvasMonitor_ = screen_.Monitor();
     if (!canvas_.Create(Handle(), screen_.ScreenWidth(), screen_.ScreenHeight()))
         win::NoteFailure(L"the pattern canvas");
     canvas_.SetOccluder(SplashRect());
@@ -194,6 +197,7 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
         case ShapeLimitNoticeMessage: ShowShapeLimitNotice(); return 0;
         case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
+        case WM_WINDOWPOSCHANGED: CanvasFollowsMonitor(); break;
         case WM_DESTROY:
             loop_.RemoveKeyTarget(Handle());
             PostQuitMessage(0);
@@ -340,6 +344,27 @@ void OverlayWindow::ShowShapeLimitNotice()
 {
     win::ShowMessage(WindowSizeBeyondWine);
     shapeLimitNoticePending_ = false;
+}
+
+// Dragged or attached onto another monitor, the overlay gets a canvas of that monitor's size with
+// its pattern drawn again, so that the pattern reaches the far edges of a larger monitor. On the
+// monitor it was made for the canvas keeps its size, also when that monitor's size changes.
+void OverlayWindow::CanvasFollowsMonitor()
+{
+    if (canvasMonitor_ < 0) return;
+    const int monitor = screen_.Monitor();
+    if (monitor == canvasMonitor_ || monitor < 0) return;
+    canvasMonitor_ = monitor;
+    const WindowRect area = screen_.Area();
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width == canvas_.Width() && height == canvas_.Height()) return;
+    if (!canvas_.Create(Handle(), width, height)) {
+        win::NoteFailure(L"the pattern canvas for another monitor");
+        return;
+    }
+    InvalidateRect(Handle(), nullptr, FALSE);
+    RedrawRenderedPattern(patterns_);
 }
 
 void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "core/menu_model.h"
+#include "core/monitors.h"
 #include "core/overlay_commands.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
@@ -84,6 +85,7 @@ private:
     void OnWindowPosChanging(WINDOWPOS& position);
     bool SizeExceedsShapeLimit(int width, int height) const;
     void ShowShapeLimitNotice();
+    void CanvasFollowsMonitor();
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
@@ -97,7 +99,10 @@ private:
 
     win::Win32WindowGeometry geometry_;
     win::OverlayWindowTimers timers_;
-    win::Win32ScreenMetrics screen_;
+    win::Win32MonitorQueries monitors_;
+    OverlayScreen screen_{monitors_};
+    // The monitor the canvas was made for; -1 before it exists.
+    int canvasMonitor_ = -1;
     win::DibCanvas canvas_;
     WindowUnderPointer pointer_{canvas_};
     PlainIntStore alphaSlider_;

@@ -1,5 +1,7 @@
 #include "win/window_adapters.h"
 
+#include <algorithm>
+
 namespace vornelle::win {
 
 RECT Win32WindowGeometry::Rect() const
@@ -49,10 +51,46 @@ void Win32WindowGeometry::Centre()
 {
     if (IsIconic(window_) || IsZoomed(window_)) ShowWindow(window_, SW_RESTORE);
     const RECT r = Rect();
-    const Point origin =
-        CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), r.right - r.left, r.bottom - r.top);
+    const Win32ScreenMetrics primary;
+    const Point origin = CentredOnScreen(centreScreen_ ? *centreScreen_ : primary, r.right - r.left, r.bottom - r.top);
     if (origin.x == r.left && origin.y == r.top) return;
     SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::optional<WindowRect> Win32MonitorQueries::WindowArea() const
+{
+    RECT rect{};
+    if (!window_ || !GetWindowRect(window_, &rect)) return std::nullopt;
+    return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+namespace {
+
+// The system hands each monitor's rectangle to the callback; the primary is the one at the origin. One call
+// for the whole list: the renderer asks for it once per line.
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM context)
+{
+    auto& list = *reinterpret_cast<MonitorList*>(context);
+    if (!rect) return TRUE;
+    list.Add(WindowRect{rect->left, rect->top, rect->right, rect->bottom});
+    // The primary goes first: it wins the ties.
+    if (rect->left == 0 && rect->top == 0) {
+        const auto begin = list.rects.begin();
+        std::rotate(begin, begin + (list.count - 1), begin + list.count);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+MonitorList Win32MonitorQueries::Monitors() const
+{
+    MonitorList list;
+    if (!EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&list)) || list.count == 0) {
+        list = {};
+        list.Add(WindowRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    }
+    return list;
 }
 
 }  // namespace vornelle::win

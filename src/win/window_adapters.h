@@ -1,8 +1,9 @@
-// The core's ports on real windows: geometry, timers and the screen size.
+// The core's ports on real windows: geometry, timers, the screen size and the monitors.
 #pragma once
 
 #include <windows.h>
 
+#include "core/monitors.h"
 #include "core/ports.h"
 #include "core/window_geometry.h"
 
@@ -12,6 +13,8 @@ class Win32WindowGeometry final : public WindowGeometry {
 public:
     explicit Win32WindowGeometry(HWND window = nullptr) : window_(window) {}
     void Attach(HWND window) { window_ = window; }
+    // The screen that Centred centres on; without one, the primary screen.
+    void CentreOn(const ScreenMetrics* screen) { centreScreen_ = screen; }
 
     std::int32_t GetLeft() const override { return Rect().left; }
     std::int32_t GetTop() const override { return Rect().top; }
@@ -30,12 +33,28 @@ private:
     void Centre();
 
     HWND window_;
+    const ScreenMetrics* centreScreen_ = nullptr;
 };
 
+// The primary screen.
 class Win32ScreenMetrics final : public ScreenMetrics {
 public:
     int ScreenWidth() const override { return GetSystemMetrics(SM_CXSCREEN); }
     int ScreenHeight() const override { return GetSystemMetrics(SM_CYSCREEN); }
+};
+
+// One window's outer rectangle and the monitors' rectangles, the primary first; when the system
+// lists no monitor, the primary screen from the system metrics.
+class Win32MonitorQueries final : public MonitorQueries {
+public:
+    explicit Win32MonitorQueries(HWND window = nullptr) : window_(window) {}
+    void Attach(HWND window) { window_ = window; }
+
+    std::optional<WindowRect> WindowArea() const override;
+    MonitorList Monitors() const override;
+
+private:
+    HWND window_;
 };
 
 // Timer ids on the window are the timer's values plus one (0 is no timer).

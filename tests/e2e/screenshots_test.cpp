@@ -98,7 +98,9 @@ protected:
         const RECT console = WindowRectOf(Console());
         EXPECT_LE(console.right, GetSystemMetrics(SM_XVIRTUALSCREEN))
             << "the console lies over the screen while the dialog is open: left " << console.left;
-        EXPECT_EQ(console.top, consoleBefore_.top);
+        // Moved sideways only. Under Wine the window it unmapped off the screen may report the top the window
+        // manager first gave it, as ConsoleBackFrom allows for.
+        if (!RunningUnderWine()) EXPECT_EQ(console.top, consoleBefore_.top);
         return dialog;
     }
 

@@ -64,7 +64,8 @@ std::string ScreenPatternMismatch(const PatternCheck& check)
     const ScreenImage image = CaptureScreen(area);
     if (image.Empty()) return "the screen could not be captured";
     // Past the screen-sized canvas the window shows its see-through background.
-    const SIZE canvas{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const SIZE canvas =
+        check.canvas.cx > 0 ? check.canvas : SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const auto excluded = [&](int x, int y) {
         const POINT point{x, y};
         for (const RECT& rect : check.excluded)

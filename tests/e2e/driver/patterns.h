@@ -22,6 +22,7 @@ struct PatternCheck {
     COLORREF backdrop;           // what key-colour pixels show: the flat window beneath
     RECT area;                   // where on the screen to look, clipped to the overlay's client area
     std::vector<RECT> excluded;  // windows that may lie above the overlay (the console, a message box)
+    SIZE canvas{};               // the canvas's size, that of the overlay's monitor; none: the primary screen's
 };
 
 // Empty when the screen shows the mode's pattern, black on the backdrop, at every pixel of the area outside the
