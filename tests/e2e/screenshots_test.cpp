@@ -100,7 +100,9 @@ protected:
             << "the console lies over the screen while the dialog is open: left " << console.left;
         // Moved sideways only. Under Wine the window it unmapped off the screen may report the top the window
         // manager first gave it, as ConsoleBackFrom allows for.
-        if (!RunningUnderWine()) EXPECT_EQ(console.top, consoleBefore_.top);
+        if (!RunningUnderWine()) {
+            EXPECT_EQ(console.top, consoleBefore_.top);
+        }
         return dialog;
     }
 
