@@ -8,9 +8,11 @@
 
 #include "console/console_controls.h"
 #include "console/console_layout.h"
+#include "console/resolution_dialog.h"
 #include "console/trackbar_position.h"
 #include "core/console_commands.h"
 #include "core/menu_model.h"
+#include "core/pixel_alignment.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "core/screenshot_storage.h"
@@ -31,6 +33,8 @@ struct ConsoleLinks {
     OverlayAlpha& overlayAlpha;
     PatternContext& overlayPatterns;
     ScreenshotStorage& counter;
+    PixelAlignment& alignment;
+    OverlayScreen& overlayScreen;
 };
 
 class ConsoleWindow final : public win::BaseWindow<ConsoleWindow>, public ConsoleView {
@@ -56,6 +60,8 @@ public:
     void ShowMessage(const MessageText& message) override;
     // The console half of ModeChecks onto the menu.
     void ShowModeMarks();
+    // The pattern drawn on the game's pixels again after the overlay moved, when alignment is on.
+    void RedrawAligned();
 
     HWND ControlHandle(Control control) const { return controls_.Handle(control); }
     HWND FineTuneButton(std::size_t row) const { return controls_.FineTuneButton(row); }
@@ -77,6 +83,9 @@ private:
 
     void OnCommand(int id, int code, HWND control);
     void OnMenuCommand(int id);
+    bool OnPixelAlignCommand(int id);
+    void AfterMenuCommand(int id);
+    void AskSourceResolution();
     void OnTimer(UINT_PTR id);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnActivate(bool active);
@@ -85,6 +94,8 @@ private:
     ConsoleLinks links_;
     win::Win32WindowGeometry geometry_;
     ConsoleCommandContext commands_;
+    AlignmentContext alignment_;
+    SourceSize lastSourceSize_;
     // A fresh set per window, so a console created again starts its timer again.
     std::optional<win::WindowTimers> timers_;
     TrackbarPosition strengthSlider_;

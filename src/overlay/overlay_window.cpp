@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "overlay/screen_under_overlay.h"
 #include "win/message_box.h"
 #include "win/text.h"
 
@@ -188,6 +189,7 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_ACTIVATE: OnActivate(wParam); break;
         case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
         case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
+        case WM_WINDOWPOSCHANGED: OnWindowPosChanged(); break;
         case WM_DESTROY:
             loop_.RemoveKeyTarget(Handle());
             PostQuitMessage(0);
@@ -307,6 +309,24 @@ void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const
     // Geometry commands may make the window as small as nothing or far larger than the screen.
     info.ptMinTrackSize = POINT{0, 0};
     info.ptMaxTrackSize = POINT{SizeLimit, SizeLimit};
+}
+
+std::optional<ScreenRead> OverlayWindow::ReadUnderOverlay()
+{
+    return ReadBeneath(Handle(), canvas_, loop_);
+}
+
+WindowRect OverlayWindow::ClientRectOnScreen() const
+{
+    return overlay::ClientRectOnScreen(Handle());
+}
+
+void OverlayWindow::OnWindowPosChanged()
+{
+    const WindowRect client = ClientRectOnScreen();
+    if (client == lastClient_) return;
+    lastClient_ = client;
+    if (clientMoved_) clientMoved_();
 }
 
 }  // namespace vornelle::overlay

@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "core/menu_model.h"
 #include "core/overlay_commands.h"
+#include "core/pixel_alignment.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "win/dib_canvas.h"
@@ -22,7 +25,10 @@ struct OverlayResources {
     int sampleScreen = 0;
 };
 
-class OverlayWindow final : public win::BaseWindow<OverlayWindow>, public OverlayControls, public OverlayAlpha {
+class OverlayWindow final : public win::BaseWindow<OverlayWindow>,
+                            public OverlayControls,
+                            public OverlayAlpha,
+                            public OverlayScreen {
 public:
     static constexpr wchar_t ClassName[] = L"VornelleOverlay";
     static constexpr int SplashLeft = 0;
@@ -54,6 +60,11 @@ public:
     void HideSplash() override;
     void ModeChecksChanged() override;
 
+    std::optional<ScreenRead> ReadUnderOverlay() override;
+    WindowRect ClientRectOnScreen() const override;
+    // Called after the client area moved or changed size.
+    void SetClientMovedListener(std::function<void()> listener) { clientMoved_ = std::move(listener); }
+
     // May throw: the window procedure of the base catches what escapes.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -66,6 +77,7 @@ private:
     void OnCommand(int id);
     void OnLeftButtonDown(LPARAM lParam);
     void OnWindowPosChanging(WINDOWPOS& position) const;
+    void OnWindowPosChanged();
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
@@ -90,6 +102,8 @@ private:
     win::DecodedBitmap sampleScreen_;
     win::UniqueBrush keyBrush_;
     bool splashShown_ = true;
+    std::function<void()> clientMoved_;
+    WindowRect lastClient_{};
 };
 
 }  // namespace vornelle::overlay

@@ -52,6 +52,16 @@ public:
     // Image pixels in the 0x00BBGGRR layout; (0,0) is the top-left corner.
     Colour PixelAt(int x, int y) const;
 
+    // The whole image as it stands, to be put back after a moment without the pattern (a screen
+    // read of what lies beneath the overlay).
+    struct Snapshot {
+        std::vector<std::uint8_t> image;
+        std::unordered_map<std::size_t, Colour> colours;
+    };
+    Snapshot TakeSnapshot() const { return {image_, colours_}; }
+    // Puts a snapshot of this canvas back and shows it; one of another size is ignored.
+    void RestoreSnapshot(Snapshot snapshot);
+
     // For measuring: copies to the window made so far, and the bytes the image holds.
     std::uint64_t PresentCount() const { return presents_; }
     std::size_t ImageBytes() const { return image_.size(); }
