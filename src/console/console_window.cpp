@@ -31,7 +31,8 @@ void SetNumber(HWND control, int value)
 ConsoleWindow::ConsoleWindow(const ConsoleLinks& links)
     : links_(links),
       commands_{links_.overlayPatterns, links_.overlayGeometry, geometry_, *this},
-      alignment_{links_.overlayPatterns, links_.alignment, links_.overlayScreen, *this}
+      asideRead_(links_.overlayScreen, geometry_),
+      alignment_{links_.overlayPatterns, links_.alignment, asideRead_, *this}
 {
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "console/console_controls.h"
+#include "console/console_aside_read.h"
 #include "console/console_layout.h"
 #include "console/resolution_dialog.h"
 #include "console/trackbar_position.h"
@@ -94,6 +95,7 @@ private:
     ConsoleLinks links_;
     win::Win32WindowGeometry geometry_;
     ConsoleCommandContext commands_;
+    ConsoleAsideRead asideRead_;
     AlignmentContext alignment_;
     SourceSize lastSourceSize_;
     // A fresh set per window, so a console created again starts its timer again.

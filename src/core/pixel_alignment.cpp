@@ -25,6 +25,8 @@ void ForEachBand(const AxisGrid& axis, int thickness, Draw draw)
     for (int k = first;; ++k) {
         const int bottom = axis.Boundary(k + 1);
         if (bottom > axis.end) break;
+        // A found picture edge lies within rounding of a boundary: no sliver of a row before it.
+        if (bottom <= axis.begin + 1) continue;
         const int top = std::max(bottom - thickness, axis.begin);
         if (bottom > top) draw(top, bottom - top);
     }

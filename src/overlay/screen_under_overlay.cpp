@@ -34,6 +34,8 @@ bool PatternStillShown(const ScreenRead& read, const std::vector<POINT>& samples
     return black * 100 >= samples.size() * 98;
 }
 
+constexpr DWORD UncoveredRepaintMs = 100;
+
 // Lets the thread go idle once, which is when Wine hands a window's new pixels to the screen.
 void LetTheScreenCatchUp(win::MessageLoop& loop)
 {
@@ -92,6 +94,9 @@ std::optional<ScreenRead> CopyScreen(const WindowRect& area)
 std::optional<ScreenRead> ReadBeneath(HWND window, win::DibCanvas& canvas, win::MessageLoop& loop)
 {
     const WindowRect area = ClientRectOnScreen(window);
+    // Windows that have just left the area (the console) repaint what they uncovered.
+    loop.DispatchPending();
+    Sleep(UncoveredRepaintMs);
     if (!ScreenReadsIncludeLayeredWindows()) return CopyScreen(area);
     const std::vector<POINT> samples = DarkSamples(canvas, area);
     win::DibCanvas::Snapshot snapshot = canvas.TakeSnapshot();

@@ -97,6 +97,15 @@ TEST(RenderAlignedScanPattern, TheVeilCoversOnlyThePicture)
     EXPECT_EQ(surface.Row(11, 1500), std::string(1500, '.'));
 }
 
+TEST(RenderAlignedScanPattern, NoSliverOfABandWhereTheFoundEdgeLiesJustAfterABoundary)
+{
+    // A found origin a fraction past the picture's first row: the row before it would end one pixel in.
+    const PixelGrid grid{{3.375, 10.6, 10, 550}, {3.375, 20.6, 20, 425}};
+    RecordingSurface surface(600, 450, true);
+    RenderAlignedScanPattern(ScanMode::HorizontalInterlacedX1, surface, grid);
+    EXPECT_EQ(surface.Column(100, 26).substr(18), "....##.#");
+}
+
 TEST(AlignedBandThickness, NeverFillsAWholeRow)
 {
     static constexpr std::tuple<ScanMode, double, int> cases[] = {

@@ -1,12 +1,13 @@
 // A stand-in for an arcade emulator in the end-to-end tests and the demo screenshot: a framed window whose
 // child draws a blocky game screen, or one flat colour, and logs the left clicks it receives.
 //
-//   demo_game [--x N] [--y N] [--width N] [--height N] [--solid RRGGBB | --positions 1] [--log PATH]
+//   demo_game [--x N] [--y N] [--width N] [--height N] [--solid RRGGBB | --positions 1 | --scale F] [--log PATH]
 //
 // --x/--y place the frame's outer top-left corner (default 100, 100); --width/--height give the drawing
 // area's client size (default 640 x 480); --positions paints each pixel with its own screen position
-// (PositionColour); each left click appends "click X Y" (client coordinates of the
-// drawing area) to PATH.
+// (PositionColour); --scale shows the game screen enlarged F times (a decimal such as 3.375) without smoothing,
+// centred between flat grey bars, source row k beginning ceil(k * F) pixels below the picture's top; each left click
+// appends "click X Y" (client coordinates of the drawing area) to PATH.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -87,6 +88,8 @@ struct Options {
     int height = 480;
     std::optional<COLORREF> solid;
     bool positions = false;
+    // Above 0: the game screen at this fixed scale, whatever the window's size.
+    double scale = 0;
     std::wstring logPath;
 };
 
@@ -118,6 +121,10 @@ Options ParseOptions()
             options.logPath = value;
         } else if (name == L"--positions") {
             options.positions = true;
+        } else if (name == L"--scale") {
+            wchar_t* end = nullptr;
+            const double scale = std::wcstod(value, &end);
+            if (end != value && *end == L'\0' && scale >= 1 && scale <= 32) options.scale = scale;
         } else if (name == L"--solid") {
             if (auto rgb = ParseNumber(value, 16); rgb && std::wcslen(value) == 6)
                 options.solid = AvoidKeyColour(RGB((*rgb >> 16) & 0xFF, (*rgb >> 8) & 0xFF, *rgb & 0xFF));
@@ -193,11 +200,43 @@ void PaintPositions(HWND window, HDC dc, const RECT& client)
     BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
 }
 
+constexpr std::uint32_t scaledBarColour = 0x303030;
+
+// Nearest neighbour done here, not by StretchBlt, so that a test knows where every source row lands.
+void PaintScaled(const Game& game, HDC dc, const RECT& client)
+{
+    if (client.right <= 0 || client.bottom <= 0) return;
+    const double scale = game.options.scale;
+    const int width = std::min(static_cast<int>(screenWidth * scale), static_cast<int>(client.right));
+    const int height = std::min(static_cast<int>(screenHeight * scale), static_cast<int>(client.bottom));
+    const int left = (client.right - width) / 2, top = (client.bottom - height) / 2;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const UniqueDc memory(CreateCompatibleDC(dc));
+    if (!bitmap || !memory) return;
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+            const int sx = std::min(static_cast<int>((x - left) / scale), screenWidth - 1);
+            const int sy = std::min(static_cast<int>((y - top) / scale), screenHeight - 1);
+            pixels[y * client.right + x] = inside ? game.screen[sy * screenWidth + sx] : scaledBarColour;
+        }
+    const SelectGuard select(memory.get(), bitmap.get());
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+}
+
 void PaintScreen(const Game& game, HWND window)
 {
     PaintGuard paint(window);
     RECT client{};
     GetClientRect(window, &client);
+    if (game.options.scale > 0) {
+        PaintScaled(game, paint.Dc(), client);
+        return;
+    }
     if (game.options.positions) {
         PaintPositions(window, paint.Dc(), client);
         return;
