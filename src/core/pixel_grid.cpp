@@ -106,36 +106,73 @@ Span StripBars(const AxisReader& reader, Span along, Span across)
     return along;
 }
 
-// Per line of the span, the share of positions across where the line differs from the one before:
-// for a nearest-neighbour enlargement only the first line of every source row.
-std::vector<double> EdgeWeights(const AxisReader& reader, Span along, Span across)
+// Per line of each axis, the share of positions where it differs from the line before: for a
+// nearest-neighbour enlargement only the first line of every source row (column). Both axes in one
+// pass over the rows, so the read is walked in memory order.
+struct AxisWeights {
+    std::vector<double> rows;
+    std::vector<double> columns;
+};
+
+bool Differ(std::uint32_t a, std::uint32_t b)
 {
-    std::vector<double> weights(static_cast<std::size_t>(along.Length()), 0.0);
-    for (int line = along.begin + 1; line < along.end; ++line) {
+    return a != b && ColourDistance(a, b) > SameColourTolerance;
+}
+
+AxisWeights EdgeWeights(const ImageView& image, Span rows, Span columns)
+{
+    std::vector<int> rowCounts(static_cast<std::size_t>(rows.Length()), 0);
+    std::vector<int> columnCounts(static_cast<std::size_t>(columns.Length()), 0);
+    for (int y = rows.begin; y < rows.end; ++y) {
+        const std::uint32_t* line = &image.pixels[static_cast<std::size_t>(y) * image.width];
+        const std::uint32_t* above = y > rows.begin ? line - image.width : nullptr;
         int changed = 0;
-        for (int pos = across.begin; pos < across.end; ++pos)
-            changed += ColourDistance(reader.At(line, pos), reader.At(line - 1, pos)) > SameColourTolerance;
-        weights[static_cast<std::size_t>(line - along.begin)] = static_cast<double>(changed) / across.Length();
+        for (int x = columns.begin; x < columns.end; ++x) {
+            if (above) changed += Differ(line[x], above[x]);
+            if (x > columns.begin)
+                columnCounts[static_cast<std::size_t>(x - columns.begin)] += Differ(line[x], line[x - 1]);
+        }
+        rowCounts[static_cast<std::size_t>(y - rows.begin)] = changed;
     }
+    AxisWeights weights;
+    for (const int c : rowCounts)
+        weights.rows.push_back(static_cast<double>(c) / columns.Length());
+    for (const int c : columnCounts)
+        weights.columns.push_back(static_cast<double>(c) / rows.Length());
     return weights;
+}
+
+int Bend(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    if (a == b && b == c) return 0;
+    int sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        sum += std::abs(SignedChannel(c, shift) - 2 * SignedChannel(b, shift) + SignedChannel(a, shift));
+    return sum > BendTolerance;
 }
 
 // Per line, the share of positions where the slope bends: for a bilinear enlargement the lines just
 // after each source pixel's centre.
-std::vector<double> BendWeights(const AxisReader& reader, Span along, Span across)
+AxisWeights BendWeights(const ImageView& image, Span rows, Span columns)
 {
-    std::vector<double> weights(static_cast<std::size_t>(along.Length()), 0.0);
-    for (int line = along.begin + 2; line < along.end; ++line) {
+    std::vector<int> rowCounts(static_cast<std::size_t>(rows.Length()), 0);
+    std::vector<int> columnCounts(static_cast<std::size_t>(columns.Length()), 0);
+    for (int y = rows.begin; y < rows.end; ++y) {
+        const std::uint32_t* line = &image.pixels[static_cast<std::size_t>(y) * image.width];
+        const bool vertical = y >= rows.begin + 2;
         int bent = 0;
-        for (int pos = across.begin; pos < across.end; ++pos) {
-            const std::uint32_t a = reader.At(line - 2, pos), b = reader.At(line - 1, pos), c = reader.At(line, pos);
-            int sum = 0;
-            for (int shift = 0; shift <= 16; shift += 8)
-                sum += std::abs(SignedChannel(c, shift) - 2 * SignedChannel(b, shift) + SignedChannel(a, shift));
-            bent += sum > BendTolerance;
+        for (int x = columns.begin; x < columns.end; ++x) {
+            if (vertical) bent += Bend(line[x - 2 * image.width], line[x - image.width], line[x]);
+            if (x >= columns.begin + 2)
+                columnCounts[static_cast<std::size_t>(x - columns.begin)] += Bend(line[x - 2], line[x - 1], line[x]);
         }
-        weights[static_cast<std::size_t>(line - along.begin)] = static_cast<double>(bent) / across.Length();
+        rowCounts[static_cast<std::size_t>(y - rows.begin)] = bent;
     }
+    AxisWeights weights;
+    for (const int c : rowCounts)
+        weights.rows.push_back(static_cast<double>(c) / columns.Length());
+    for (const int c : columnCounts)
+        weights.columns.push_back(static_cast<double>(c) / rows.Length());
     return weights;
 }
 
@@ -151,22 +188,49 @@ struct Fit {
     double concentration = 0;
 };
 
+struct Event {
+    double at;
+    double weight;
+};
+
+std::vector<Event> EventsOf(const std::vector<double>& weights)
+{
+    std::vector<Event> events;
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        if (weights[i] > 0) events.push_back({static_cast<double>(i), weights[i]});
+    return events;
+}
+
+// Points of the unit circle, a whole turn in TurnSteps steps: far finer than any phase that matters.
+constexpr std::size_t TurnSteps = 4096;
+const std::vector<std::complex<double>>& TurnTable()
+{
+    static const std::vector<std::complex<double>> table = [] {
+        std::vector<std::complex<double>> t;
+        for (std::size_t i = 0; i < TurnSteps; ++i)
+            t.push_back(std::polar(1.0, 2 * std::numbers::pi * static_cast<double>(i) / TurnSteps));
+        return t;
+    }();
+    return table;
+}
+
 // How tightly the weighted lines gather at one phase of the period: 1 when every line is a
 // multiple of it away from the others, near 0 for lines spread evenly.
-std::complex<double> PhaseSum(const std::vector<double>& weights, double period)
+std::complex<double> PhaseSum(const std::vector<Event>& events, double period)
 {
-    const std::complex<double> step = std::polar(1.0, 2 * std::numbers::pi / period);
-    std::complex<double> turn = 1.0, sum = 0.0;
-    for (const double w : weights) {
-        sum += w * turn;
-        turn *= step;
+    const std::vector<std::complex<double>>& turns = TurnTable();
+    const double stepsPerLine = TurnSteps / period;
+    std::complex<double> sum = 0.0;
+    for (const Event& e : events) {
+        const auto step = static_cast<std::uint64_t>(e.at * stepsPerLine + 0.5) & (TurnSteps - 1);
+        sum += e.weight * turns[step];
     }
     return sum;
 }
 
-Fit FitAt(const std::vector<double>& weights, double period, double total)
+Fit FitAt(const std::vector<Event>& events, double period, double total)
 {
-    const std::complex<double> sum = PhaseSum(weights, period);
+    const std::complex<double> sum = PhaseSum(events, period);
     double phase = std::arg(sum) / (2 * std::numbers::pi) * period;
     if (phase < 0) phase += period;
     return {period, phase, std::abs(sum) / total};
@@ -175,14 +239,16 @@ Fit FitAt(const std::vector<double>& weights, double period, double total)
 // The periods whose lines gather well, longest first, each narrowed down to its peak.
 std::vector<Fit> ScanPeriods(const std::vector<double>& weights)
 {
+    const std::vector<Event> events = EventsOf(weights);
     double total = 0;
-    for (const double w : weights)
-        total += w;
+    for (const Event& e : events)
+        total += e.weight;
     if (total <= 0) return {};
     const double length = static_cast<double>(weights.size());
+    // A peak is about period^2 / length wide: three samples across it.
     std::vector<Fit> fits;
-    for (double p = MinSourcePeriod; p <= MaxSourcePeriod; p += std::max(p * p / (6 * length), 1e-4))
-        fits.push_back(FitAt(weights, p, total));
+    for (double p = MinSourcePeriod; p <= MaxSourcePeriod; p += std::max(p * p / (3 * length), 1e-4))
+        fits.push_back(FitAt(events, p, total));
     double best = 0;
     for (const Fit& f : fits)
         best = std::max(best, f.concentration);
@@ -193,10 +259,10 @@ std::vector<Fit> ScanPeriods(const std::vector<double>& weights)
             fits[i].concentration >= fits[i - 1].concentration && fits[i].concentration >= fits[i + 1].concentration;
         if (!peak || fits[i].concentration < PeakShare * best) continue;
         Fit chosen = fits[i];
-        double step = chosen.period * chosen.period / (6 * length);
-        for (int round = 0; round < 20; ++round, step /= 2) {
+        double step = chosen.period * chosen.period / (3 * length);
+        for (int round = 0; round < 16; ++round, step /= 2) {
             for (const double p : {chosen.period - step, chosen.period + step}) {
-                const Fit f = FitAt(weights, p, total);
+                const Fit f = FitAt(events, p, total);
                 if (f.concentration > chosen.concentration) chosen = f;
             }
         }
@@ -302,26 +368,40 @@ Span TrimOffGrid(const std::vector<double>& weights, Span along, const LineFit& 
     return {along.begin + first, along.begin + last};
 }
 
-std::optional<AxisFound> FindAxis(const AxisReader& reader, Span& along, Span across)
+AxisGrid GridOf(const LineFit& line, Span along, double originShift = 0)
 {
-    std::vector<double> edges = EdgeWeights(reader, along, across);
-    if (std::optional<LineFit> line = FitWeights(edges, along, EdgeTolerance)) {
-        const Span trimmed = TrimOffGrid(edges, along, *line);
-        if (trimmed.begin != along.begin || trimmed.end != along.end) {
-            along = trimmed;
-            edges = EdgeWeights(reader, along, across);
-            line = FitWeights(edges, along, EdgeTolerance);
-            if (!line) return std::nullopt;
-        }
-        return AxisFound{{line->period, line->origin + along.begin, along.begin, along.end}, true};
-    }
-    const std::vector<double> bends = BendWeights(reader, along, across);
-    if (const std::optional<LineFit> line = FitWeights(bends, along, BendSpread)) {
+    return {line.period, line.origin + originShift + along.begin, along.begin, along.end};
+}
+
+struct Axes {
+    std::optional<AxisFound> rows;
+    std::optional<AxisFound> columns;
+};
+
+// Sharp edges first; an axis without them is tried for the bends of a bilinear enlargement. Sharp
+// axes also say where something beside the picture ends.
+Axes FindAxes(const ImageView& image, Span& rows, Span& columns)
+{
+    const AxisWeights edges = EdgeWeights(image, rows, columns);
+    const std::optional<LineFit> rowLine = FitWeights(edges.rows, rows, EdgeTolerance);
+    const std::optional<LineFit> columnLine = FitWeights(edges.columns, columns, EdgeTolerance);
+    Axes axes;
+    if (rowLine) axes.rows = AxisFound{GridOf(*rowLine, rows), true};
+    if (columnLine) axes.columns = AxisFound{GridOf(*columnLine, columns), true};
+    if (!rowLine || !columnLine) {
+        const AxisWeights bends = BendWeights(image, rows, columns);
         // A bend follows a source pixel's centre by about a line; its row began half a period before.
-        const double origin = line->origin - line->period / 2 - 0.5;
-        return AxisFound{{line->period, origin + along.begin, along.begin, along.end}, false};
+        auto fromBends = [](const std::vector<double>& weights, Span along) -> std::optional<AxisFound> {
+            const std::optional<LineFit> line = FitWeights(weights, along, BendSpread);
+            if (!line) return std::nullopt;
+            return AxisFound{GridOf(*line, along, -line->period / 2 - 0.5), false};
+        };
+        if (!rowLine) axes.rows = fromBends(bends.rows, rows);
+        if (!columnLine) axes.columns = fromBends(bends.columns, columns);
     }
-    return std::nullopt;
+    if (rowLine) rows = TrimOffGrid(edges.rows, rows, *rowLine);
+    if (columnLine) columns = TrimOffGrid(edges.columns, columns, *columnLine);
+    return axes;
 }
 
 // Moves the origin to the boundary nearest the picture's start, so that row 0 is its first row.
@@ -345,14 +425,17 @@ std::optional<PixelGrid> DetectPixelGrid(const ImageView& image)
         columns = StripBars(columnReader, columns, rows);
     }
     if (rows.Length() < 2 || columns.Length() < 2) return std::nullopt;
-    std::optional<AxisFound> rowAxis, columnAxis;
-    // The second pass measures each axis over the other's trimmed extent only.
-    for (int pass = 0; pass < 2; ++pass) {
-        rowAxis = FindAxis(rowReader, rows, columns);
-        if (!rowAxis) return std::nullopt;
-        columnAxis = FindAxis(columnReader, columns, rows);
-        if (!columnAxis) return std::nullopt;
+    Axes axes = FindAxes(image, rows, columns);
+    // Once more over the picture alone when a frame or caption was cut off.
+    if (axes.rows && axes.columns &&
+        (rows.begin != axes.rows->grid.begin || rows.end != axes.rows->grid.end ||
+         columns.begin != axes.columns->grid.begin || columns.end != axes.columns->grid.end)) {
+        Span keptRows = rows, keptColumns = columns;
+        axes = FindAxes(image, keptRows, keptColumns);
     }
+    if (!axes.rows || !axes.columns) return std::nullopt;
+    const std::optional<AxisFound>& rowAxis = axes.rows;
+    const std::optional<AxisFound>& columnAxis = axes.columns;
     PixelGrid grid{columnAxis->grid, rowAxis->grid};
     AnchorAtBegin(grid.columns);
     AnchorAtBegin(grid.rows);
