@@ -169,5 +169,69 @@ TEST_F(PixelAlignmentOnAFlatGame, CtrlGSaysNothingWasFoundAndLeavesThePattern)
     EXPECT_TRUE(ScreenShows(ScanMode::HorizontalDoubleX1));
 }
 
+bool IsSourceSizeDialog(HWND window)
+{
+    return WindowText(window) == L"按游戏分辨率对齐";
+}
+
+bool IsOtherBox(HWND window)
+{
+    return !IsSourceSizeDialog(window);
+}
+
+// The message box that the dialog brings up over itself: its caption and text, then OK.
+std::wstring ConfirmBoxOverDialog(DWORD processId)
+{
+    HWND box = nullptr;
+    if (!WaitUntil([&] { return (box = FindDialog(processId, IsOtherBox)) != nullptr; }, 5s)) return L"no box";
+    const std::wstring seen = WindowText(box) + L": " + MessageBoxText(box);
+    CloseMessageBox(box);
+    return seen;
+}
+
+// The game's resolution typed into the dialog: nonsense is refused with the message and the dialog stays; 160 x 120
+// over the 640 x 480 client area gives rows of 4 pixels, each with a band of 2 at its foot.
+TEST_F(PixelAlignmentOnAFlatGame, TheResolutionDialogRefusesNonsenseAndAlignsToTheClientArea)
+{
+    ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
+    RunConsoleCommand(ModeCommandId(ScanMode::HorizontalInterlacedX1));
+    RunConsoleCommand(Id(CommandId::AlignToResolution));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(
+        WaitUntil([&] { return (dialog = FindDialog(Program().ProcessId(), IsSourceSizeDialog)) != nullptr; }, 5s))
+        << "the dialog did not open";
+    for (const auto& [width, height] :
+         {std::pair{L"abc", L"120"}, std::pair{L"0", L"120"}, std::pair{L"640", L"480"}}) {
+        SCOPED_TRACE(win::Narrow(std::wstring(width) + L" x " + height));
+        SetDlgItemTextW(dialog, 101, width);
+        SetDlgItemTextW(dialog, 102, height);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        EXPECT_EQ(win::Narrow(ConfirmBoxOverDialog(Program().ProcessId())),
+                  std::string(SourceSizeRefused.caption) + ": " + std::string(SourceSizeRefused.text));
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    }
+    SetDlgItemTextW(dialog, 101, L"160");
+    SetDlgItemTextW(dialog, 102, L"120");
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5s)) << "the dialog stayed after a sound size";
+
+    const RECT client = ClientRectOnScreen(Overlay());
+    const int x = client.left + 320;
+    std::string rows;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const ScreenImage image = CaptureScreen({x, client.top, x + 1, client.top + 12});
+            rows.clear();
+            for (int y = client.top; !image.Empty() && y < client.top + 12; ++y)
+                rows += image.At(x, y) == Black ? '#' : '.';
+            return rows == "..##..##..##";
+        },
+        5s))
+        << "the first rows of the client area read " << rows;
+    const std::optional<ProbedMenuBar> bar = ConsoleMenu();
+    ASSERT_TRUE(bar.has_value());
+    EXPECT_TRUE(IsChecked(*bar, L"自动对齐游戏像素"));
+}
+
 }  // namespace
 }  // namespace vornelle::e2e
