@@ -3,8 +3,9 @@
 // screen shows it (the pattern black at the locked overlay's opacity over the game). Writes a binary PPM.
 //
 //   build/native/align_picture pa.ppm
-//   convert pa.ppm \( -clone 0 -crop 270x200+0+40 +repage \) \( -clone 0 -crop 270x200+552+40 +repage \) -delete 0 \
-//     -filter point -resize 200% -bordercolor white -border 6 +append docs/pixel-align.png
+//   convert pa.ppm "(" -clone 0 -crop 270x200+0+40 +repage ")" "(" -clone 0 -crop 270x200+552+40 +repage ")"
+//     -delete 0 -filter point -resize 200% -bordercolor white -border 6 +append docs/pixel-align.png
+// (one command line: the left half's and the right half's upper left corners, doubled)
 #include <cstdint>
 #include <cstdio>
 #include <vector>
