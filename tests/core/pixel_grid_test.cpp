@@ -180,8 +180,8 @@ void ExpectGrid(const Frame& source, const Layout& layout)
     const Frame read = Enlarge(source, layout);
     const std::optional<PixelGrid> grid = DetectPixelGrid(read.View());
     ASSERT_TRUE(grid.has_value());
-    const bool integer =
-        layout.scaleX == std::floor(layout.scaleX) && layout.scaleY == std::floor(layout.scaleY) && !layout.bilinear;
+    // Integer factors land every boundary on a whole pixel, smoothed or not.
+    const bool integer = layout.scaleX == std::floor(layout.scaleX) && layout.scaleY == std::floor(layout.scaleY);
     const int tolerance = integer ? 0 : 1;
     ExpectAxis(grid->columns, source.width, layout.scaleX, layout.phaseX, layout.barX,
                ScaledLength(source.width, layout.scaleX, layout.phaseX), tolerance, "columns");
