@@ -17,9 +17,11 @@ public:
 
     std::optional<ScreenRead> ReadUnderOverlay() override
     {
+        if (!CoversTheArea()) return overlay_.ReadUnderOverlay();
         const std::int32_t left = console_.GetLeft();
         // Far enough left of every monitor.
         console_.SetLeft(GetSystemMetrics(SM_XVIRTUALSCREEN) - console_.GetWidth() - 100);
+        overlay_.WindowLeftTheArea();
         std::optional<ScreenRead> read = overlay_.ReadUnderOverlay();
         console_.SetLeft(left);
         return read;
@@ -27,6 +29,14 @@ public:
     WindowRect ClientRectOnScreen() const override { return overlay_.ClientRectOnScreen(); }
 
 private:
+    bool CoversTheArea() const
+    {
+        const WindowRect area = overlay_.ClientRectOnScreen();
+        const std::int32_t left = console_.GetLeft(), top = console_.GetTop();
+        return left < area.right && area.left < left + console_.GetWidth() && top < area.bottom &&
+               area.top < top + console_.GetHeight();
+    }
+
     OverlayScreen& overlay_;
     WindowGeometry& console_;
 };

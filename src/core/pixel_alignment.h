@@ -35,6 +35,8 @@ public:
     virtual ~OverlayScreen() = default;
     // Empty when the read failed.
     virtual std::optional<ScreenRead> ReadUnderOverlay() = 0;
+    // A window has just left the area: the next read first lets what it uncovered repaint.
+    virtual void WindowLeftTheArea() {}
     // The client area's top-left corner and size on the screen.
     virtual WindowRect ClientRectOnScreen() const = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "overlay/screen_under_overlay.h"
 #include "win/message_box.h"
 #include "win/text.h"
@@ -313,7 +315,8 @@ void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const
 
 std::optional<ScreenRead> OverlayWindow::ReadUnderOverlay()
 {
-    return ReadBeneath(Handle(), canvas_, loop_);
+    const bool uncovered = std::exchange(uncovered_, false);
+    return ReadBeneath(Handle(), canvas_, loop_, uncovered);
 }
 
 WindowRect OverlayWindow::ClientRectOnScreen() const

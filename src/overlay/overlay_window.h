@@ -61,6 +61,7 @@ public:
     void ModeChecksChanged() override;
 
     std::optional<ScreenRead> ReadUnderOverlay() override;
+    void WindowLeftTheArea() override { uncovered_ = true; }
     WindowRect ClientRectOnScreen() const override;
     // Called after the client area moved or changed size.
     void SetClientMovedListener(std::function<void()> listener) { clientMoved_ = std::move(listener); }
@@ -104,6 +105,7 @@ private:
     bool splashShown_ = true;
     std::function<void()> clientMoved_;
     WindowRect lastClient_{};
+    bool uncovered_ = false;
 };
 
 }  // namespace vornelle::overlay

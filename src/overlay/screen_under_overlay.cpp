@@ -41,7 +41,7 @@ void LetTheScreenCatchUp(win::MessageLoop& loop)
 {
     loop.DispatchPending();
     GdiFlush();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 15, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
     loop.DispatchPending();
 }
 
@@ -91,12 +91,14 @@ std::optional<ScreenRead> CopyScreen(const WindowRect& area)
     return read;
 }
 
-std::optional<ScreenRead> ReadBeneath(HWND window, win::DibCanvas& canvas, win::MessageLoop& loop)
+std::optional<ScreenRead> ReadBeneath(HWND window, win::DibCanvas& canvas, win::MessageLoop& loop, bool uncovered)
 {
     const WindowRect area = ClientRectOnScreen(window);
-    // Windows that have just left the area (the console) repaint what they uncovered.
-    loop.DispatchPending();
-    Sleep(UncoveredRepaintMs);
+    if (uncovered) {
+        // Without a compositor the windows beneath, other programs' among them, repaint in their own time.
+        loop.DispatchPending();
+        Sleep(UncoveredRepaintMs);
+    }
     if (!ScreenReadsIncludeLayeredWindows()) return CopyScreen(area);
     const std::vector<POINT> samples = DarkSamples(canvas, area);
     win::DibCanvas::Snapshot snapshot = canvas.TakeSnapshot();

@@ -23,6 +23,7 @@ std::optional<ScreenRead> CopyScreen(const WindowRect& area);
 
 // Where layered windows show in screen reads, the pattern is cleared to the key colour for the read
 // and put back after it.
-std::optional<ScreenRead> ReadBeneath(HWND window, win::DibCanvas& canvas, win::MessageLoop& loop);
+// After a window left the area, what it uncovered is first given time to repaint.
+std::optional<ScreenRead> ReadBeneath(HWND window, win::DibCanvas& canvas, win::MessageLoop& loop, bool uncovered);
 
 }  // namespace vornelle::overlay
