@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "core/menu_model.h"
 #include "core/overlay_commands.h"
+#include "core/pixel_alignment.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "overlay/window_under_pointer.h"
@@ -33,7 +36,10 @@ struct OverlayResources {
     int sampleScreen = 0;
 };
 
-class OverlayWindow final : public win::BaseWindow<OverlayWindow>, public OverlayControls, public OverlayAlpha {
+class OverlayWindow final : public win::BaseWindow<OverlayWindow>,
+                            public OverlayControls,
+                            public OverlayAlpha,
+                            public OverlayScreen {
 public:
     static constexpr wchar_t ClassName[] = L"VornelleOverlay";
     static constexpr int SplashLeft = 0;
@@ -68,6 +74,12 @@ public:
     // Rebuilds the menu bar from the overlay's half of the marks.
     void ShowModeMarks();
 
+    std::optional<ScreenRead> ReadUnderOverlay() override;
+    void WindowLeftTheArea() override { uncovered_ = true; }
+    WindowRect ClientRectOnScreen() const override;
+    // Called after the client area moved or changed size.
+    void SetClientMovedListener(std::function<void()> listener) { clientMoved_ = std::move(listener); }
+
     // May throw: the window procedure of the base catches what escapes.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -84,6 +96,7 @@ private:
     void OnWindowPosChanging(WINDOWPOS& position);
     bool SizeExceedsShapeLimit(int width, int height) const;
     void ShowShapeLimitNotice();
+    void OnWindowPosChanged();
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
@@ -109,6 +122,9 @@ private:
     win::UniqueBrush keyBrush_;
     bool splashShown_ = true;
     bool shapeLimitNoticePending_ = false;
+    std::function<void()> clientMoved_;
+    WindowRect lastClient_{};
+    bool uncovered_ = false;
 };
 
 }  // namespace vornelle::overlay
