@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
+#include <stdexcept>
 #include <vector>
 
+#include "core/pixel_grid.h"
 #include "core/scan_pattern.h"
 
 namespace {
@@ -77,6 +80,46 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
     b->ComputeStatistics("min", Smallest)->ComputeStatistics("max", Largest);
 }
+
+// A 320 x 224 arcade screen of 8 x 8 tiles, each tile a few flat blocks from a small palette, enlarged to fill
+// the screen with nearest neighbour: 4.82 rows a source row at 1080 screen rows, 9.64 at 2160.
+std::vector<std::uint32_t> ArcadeScreen(int width, int height)
+{
+    constexpr int sourceWidth = 320, sourceHeight = 224, tile = 8;
+    constexpr std::uint32_t palette[] = {0x101830, 0xE83838, 0xF0D840, 0x30B8A0,
+                                         0x3C78E0, 0xFFFFF0, 0x5C6078, 0x241048};
+    std::mt19937 random(22);
+    std::vector<std::uint32_t> source(sourceWidth * sourceHeight);
+    for (int ty = 0; ty < sourceHeight; ty += tile)
+        for (int tx = 0; tx < sourceWidth; tx += tile) {
+            const std::uint32_t back = palette[random() % 8], front = palette[random() % 8];
+            const unsigned shape = random();
+            for (int y = 0; y < tile; ++y)
+                for (int x = 0; x < tile; ++x)
+                    source[(ty + y) * sourceWidth + tx + x] = (shape >> ((y / 2) * 4 + x / 2) & 1) ? front : back;
+        }
+    std::vector<std::uint32_t> screen(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            screen[static_cast<std::size_t>(y) * width + x] =
+                source[(y * sourceHeight / height) * sourceWidth + x * sourceWidth / width];
+    return screen;
+}
+
+void Detect(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const std::vector<std::uint32_t> screen = ArcadeScreen(width, height);
+    const ImageView view{width, height, screen};
+    if (!DetectPixelGrid(view)) throw std::runtime_error("the benchmark's screen shows no grid");
+    for (auto _ : state) {
+        auto grid = DetectPixelGrid(view);
+        benchmark::DoNotOptimize(grid);
+    }
+}
+
+BENCHMARK(Detect)->Apply(Sizes);
 
 BENCHMARK_CAPTURE(Render, CrtDots, ScanMode::CrtDots)->Apply(Sizes);
 BENCHMARK_CAPTURE(Render, GridX1, ScanMode::GridX1)->Apply(Sizes);

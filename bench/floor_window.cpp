@@ -12,7 +12,9 @@
 //   present X Y W H KEY ALPHA  a top-most layered popup at that client rectangle with that key colour
 //            and alpha, showing one of the two patterns in mask.bin (W x H bytes each, non-zero is
 //            black) of its current folder; a posted WM_APP with wParam 0 or 1 presents that one in
-//            a single copy of the whole image
+//            a single copy of the whole image; with "reads" after the six numbers the second pattern
+//            is shown only after one copy of the screen beneath the client area (a pixel alignment's
+//            read)
 //   tune X Y W H KEY ALPHA [CX CY CW CH]  a top-most layered popup at that window rectangle with the
 //            one-pixel column pattern. Posted WM_APP + 1 messages, each with MAKEWPARAM(field, last)
 //            (field 0 left, 1 top, 2 width, 3 height) and the value, are kept until the last one
@@ -70,6 +72,28 @@ bool PreparePresentImages(int width, int height)
     presentWidth = width;
     presentHeight = height;
     return true;
+}
+
+bool presentReadsFirst = false;
+
+// One copy of the screen where the window's client area lies, as a pixel alignment reads it.
+void ReadScreenBeneath(HWND window)
+{
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), presentWidth, -presentHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, presentWidth, presentHeight, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
 }
 
 void Present(HDC dc)
@@ -148,6 +172,7 @@ LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_APP:
             if (!presentImages[0]) break;
             presentShown = wParam ? 1 : 0;
+            if (presentShown && presentReadsFirst) ReadScreenBeneath(window);
             if (HDC dc = GetDC(window)) {
                 Present(dc);
                 ReleaseDC(window, dc);
@@ -256,6 +281,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     const bool present = line.find(L"present") != std::wstring::npos;
     const bool tune = line.find(L"tune") != std::wstring::npos;
     if (present) {
+        presentReadsFirst = line.find(L"reads") != std::wstring::npos;
         presentKey = static_cast<COLORREF>(ArgumentAfter(line, L"present", 4, Key));
         if (!PreparePresentImages(ArgumentAfter(line, L"present", 2, 0), ArgumentAfter(line, L"present", 3, 0)))
             return 1;

@@ -1,6 +1,6 @@
 // What the user waits for: the time from a pattern hotkey's command to the pattern standing on the
 // screen, read back from the screen over a flat backdrop of another process.
-//   latency_bench PROGRAM FLOOR [reps] [hotkey|tune]
+//   latency_bench PROGRAM FLOOR [reps] [hotkey|tune|align]  (align: Ctrl+G over the demo game, alone)
 // The program's overlay at its default size and at full screen, first with the key colour cut out of
 // the window as Wine does by default, then with ShapeLayeredWindows = "N" (key colour opaque), where
 // the grid can be shown at all. The floor is one present of the same pattern, as the program's screen
@@ -349,6 +349,86 @@ void Measure(const std::wstring& program, const std::wstring& floor, int reps, b
     }
 }
 
+// "自动对齐游戏像素" over a game of another process (the demo game's frame at 3.375 times): from the command,
+// posted to the console, to the aligned pattern standing on the screen, against "取消像素对齐" before each.
+// The floor reads the same area once and then presents the finished aligned pattern once, in a minimal
+// layered window over the same game.
+void MeasureAlign(const std::wstring& program, const std::wstring& floor, int reps)
+{
+    SetShaping(true);
+    const std::wstring folder = floor.substr(0, floor.find_last_of(L"\\/"));
+    const std::wstring programFolder = program.substr(0, program.find_last_of(L"\\/"));
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ChildProcess game(programFolder + L"\\demo_game.exe", L"--x " + std::to_wstring(screenWidth / 2 - 460) + L" --y " +
+                                                              std::to_wstring(screenHeight / 2 - 400) +
+                                                              L" --width 900 --height 720 --scale 3.375");
+    if (!WaitForWindow(game.Id(), L"VornelleDemoGame", 20)) return Error("pixel alignment: the demo game did not open");
+    const std::string item = "HorizontalInterlacedX1 over a 160 x 120 game at 3.375 x, default size, keyed";
+    Timing ours;
+    RECT area{};
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    RECT consoleRect{};
+    {
+        ChildProcess vornelle(program, L"");
+        HWND overlay = WaitForWindow(vornelle.Id(), OverlayClass, 30);
+        if (!overlay) return Error(item + ": the overlay did not open");
+        PostMessageW(overlay, WM_COMMAND, MAKEWPARAM(Id(CommandId::LockCurrentWindow), 0), 0);
+        HWND box = WaitForWindow(vornelle.Id(), MessageBoxClass, 10);
+        if (!box) return Error(item + ": the lock's confirmation did not open");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        HWND console = WaitForWindow(vornelle.Id(), ConsoleClass, 10);
+        if (!console) return Error(item + ": the console did not open");
+        // Out of the overlay's way; the command itself moves it off the screen while it reads.
+        SetWindowPos(console, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PostMessageW(console, WM_COMMAND, MAKEWPARAM(ModeCommandId(ScanMode::HorizontalInterlacedX1), 0), 0);
+        Sleep(1500);
+        GetWindowRect(console, &consoleRect);
+        InflateRect(&consoleRect, 8, 8);
+        area = ClientOnScreen(overlay);
+        DWORD flags = 0;
+        GetLayeredWindowAttributes(overlay, &key, &alpha, &flags);
+        ScreenReader reader(area, consoleRect);
+        if (!reader.Usable()) return Error(item + ": the screen could not be read");
+        ours = TimeSwitches(
+            reader,
+            [&](int i) {
+                const CommandId command = i ? CommandId::AutoAlignPixels : CommandId::CancelPixelAlignment;
+                PostMessageW(console, WM_COMMAND, MAKEWPARAM(Id(command), 0), 0);
+            },
+            reps);
+    }
+    if (!ours.error.empty()) return Error(item + ": " + ours.error);
+    if (!WriteMasks(folder + L"\\mask.bin", ours)) return Error("the floor's patterns could not be written");
+    Sleep(500);
+    Timing floorTiming;
+    const std::wstring arguments =
+        L"present " + Joined({area.left, area.top, area.right - area.left, area.bottom - area.top, key, alpha}) +
+        L" reads";
+    {
+        ChildProcess floorWindow(floor, arguments);
+        HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
+        if (!window) return Error(item + ": the floor window did not open");
+        ScreenReader reader(area);
+        floorTiming = TimeSwitches(
+            reader, [&](int i) { PostMessageW(window, WM_APP, i, 0); }, reps);
+    }
+    if (!floorTiming.error.empty()) return Error(item + " (floor): " + floorTiming.error);
+    Paired runs;
+    for (size_t i = 0; i < ours.seconds.size() && i < floorTiming.seconds.size(); ++i)
+        runs.Add(ours.seconds[i] * 1000, floorTiming.seconds[i] * 1000);
+    const Spread value = SpreadOf(runs.value);
+    const Spread base = SpreadOf(runs.floor);
+    const Spread ratio = runs.Ratio();
+    Print(Row{"Ctrl+G to pixels", item, SizeText(area), Format("%.1f ms", value.median), Format("%.1f ms", base.median),
+              Format("%.2f", ratio.median), Format("%.2f", ratio.min), Format("%.2f", ratio.max), "<= 1.50 x",
+              ratio.median <= 1.5 ? "met" : "missed",
+              "program " + Format("%.1f", value.min) + "-" + Format("%.1f", value.max) + " ms, floor " +
+                  Format("%.1f", base.min) + "-" + Format("%.1f", base.max) +
+                  " ms; console beside the overlay, so no repaint wait; under Wine the pattern is cleared for "
+                  "the read and put back, then drawn on the grid"});
+}
+
 // In FineTuneOp order; each even op is undone by the odd one after it.
 constexpr const char* OpNames[FineTuneOpCount] = {
     "MoveLeft",      "MoveRight",    "MoveUp",        "MoveDown",     "StretchAll",   "ShrinkAll",
@@ -595,6 +675,11 @@ int wmain(int argc, wchar_t** argv)
                       "HorizontalDoubleX2"};
     const Case grid{ScanMode::HorizontalDoubleX2, ScanMode::GridX2, "grid GridX2", "HorizontalDoubleX2"};
     const std::wstring only = argc > 4 ? argv[4] : L"";
+    if (only == L"align") {
+        MeasureAlign(argv[1], argv[2], reps);
+        SetShaping(true);
+        return 0;
+    }
     if (only != L"tune") {
         for (bool full : {false, true}) {
             Measure(argv[1], argv[2], reps, true, full, {row, column});

@@ -45,9 +45,14 @@ App::App()
     : programDirectory_(ProgramDirectory()),
       overlay_(state_, checks_, loop_, *this, *this, {IDI_PROGRAM, IDR_SAMPLE_SCREEN}),
       counter_(programDirectory_, state_),
-      console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_}),
+      console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_, alignment_,
+                overlay_}),
       screenshots_(gdiPlus_, state_, counter_, loop_)
 {
+    // Lines on the game's pixels follow every move and resize of the overlay.
+    overlay_.SetClientMovedListener([this] {
+        if (console_.IsOpen()) console_.RedrawAligned();
+    });
 }
 
 int App::Run()

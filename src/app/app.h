@@ -38,6 +38,7 @@ private:
     std::wstring programDirectory_;
     ProgramState state_;
     ModeChecks checks_;
+    PixelAlignment alignment_;
     win::MessageLoop loop_;
     capture::GdiPlus gdiPlus_;
     overlay::OverlayWindow overlay_;

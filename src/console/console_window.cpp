@@ -31,7 +31,10 @@ void SetNumber(HWND control, int value)
 }  // namespace
 
 ConsoleWindow::ConsoleWindow(const ConsoleLinks& links)
-    : links_(links), commands_{links_.overlayPatterns, links_.overlayGeometry, geometry_, *this}
+    : links_(links),
+      commands_{links_.overlayPatterns, links_.overlayGeometry, geometry_, *this},
+      asideRead_(links_.overlayScreen, geometry_),
+      alignment_{links_.overlayPatterns, links_.alignment, asideRead_, *this}
 {
 }
 
@@ -202,6 +205,7 @@ void ConsoleWindow::OnCommand(int id, int code, HWND control)
 {
     if (!control) {
         OnMenuCommand(id);
+        AfterMenuCommand(id);
         return;
     }
     if (code != BN_CLICKED) return;
@@ -219,6 +223,7 @@ void ConsoleWindow::OnCommand(int id, int code, HWND control)
 
 void ConsoleWindow::OnMenuCommand(int id)
 {
+    if (OnPixelAlignCommand(id)) return;
     if (const auto mode = ModeOfCommand(id); mode && IsScanModeItem(*mode)) {
         if (OverlayCarries(*mode)) SelectModeFromConsole(links_.overlayPatterns, *mode);
         return;
@@ -315,6 +320,35 @@ LRESULT ConsoleWindow::OnControlColour(HDC dc, HWND control, UINT message)
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     return DefaultHandling(message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+}
+
+bool ConsoleWindow::OnPixelAlignCommand(int id)
+{
+    switch (static_cast<CommandId>(id)) {
+        case CommandId::AutoAlignPixels: AutoAlignCommand(alignment_); return true;
+        case CommandId::AlignToResolution: AskSourceResolution(); return true;
+        case CommandId::CancelPixelAlignment: CancelAlignmentCommand(alignment_); return true;
+        default: return false;
+    }
+}
+
+// A new mode keeps alignment on: drawn on the grid right after the command drew it at its rhythm.
+void ConsoleWindow::AfterMenuCommand(int id)
+{
+    if (ModeOfCommand(id)) vornelle::RedrawAligned(alignment_);
+}
+
+void ConsoleWindow::AskSourceResolution()
+{
+    (void)AskSourceSize(
+        Handle(), lastSourceSize_,
+        [this](SourceSize size) { return AlignToResolution(alignment_, size.width, size.height); },
+        [this](const MessageText& message) { ShowMessage(message); });
+}
+
+void ConsoleWindow::RedrawAligned()
+{
+    vornelle::RedrawAligned(alignment_);
 }
 
 }  // namespace vornelle::console

@@ -7,10 +7,13 @@
 #include <optional>
 
 #include "console/console_controls.h"
+#include "console/console_aside_read.h"
 #include "console/console_layout.h"
+#include "console/resolution_dialog.h"
 #include "console/strength_trackbar.h"
 #include "core/console_commands.h"
 #include "core/menu_model.h"
+#include "core/pixel_alignment.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "core/screenshot_storage.h"
@@ -31,6 +34,8 @@ struct ConsoleLinks {
     OverlayAlpha& overlayAlpha;
     PatternContext& overlayPatterns;
     ScreenshotStorage& counter;
+    PixelAlignment& alignment;
+    ScreenUnderOverlay& overlayScreen;
 };
 
 class ConsoleWindow final : public win::BaseWindow<ConsoleWindow>, public ConsoleView {
@@ -56,6 +61,8 @@ public:
     void ShowMessage(const MessageText& message) override;
     // The console half of ModeChecks onto the menu.
     void ShowModeMarks();
+    // The pattern drawn on the game's pixels again after the overlay moved, when alignment is on.
+    void RedrawAligned();
 
     HWND ControlHandle(Control control) const { return controls_.Handle(control); }
     HWND FineTuneButton(std::size_t row) const { return controls_.FineTuneButton(row); }
@@ -79,6 +86,9 @@ private:
     // False, after saying so, when the window system cannot show the pattern on the overlay.
     bool OverlayCarries(ScanMode mode);
     bool FullScreenCarriesCrtDots();
+    bool OnPixelAlignCommand(int id);
+    void AfterMenuCommand(int id);
+    void AskSourceResolution();
     void OnTimer(UINT_PTR id);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnActivate(bool active);
@@ -87,6 +97,9 @@ private:
     ConsoleLinks links_;
     win::Win32WindowGeometry geometry_;
     ConsoleCommandContext commands_;
+    ConsoleAsideRead asideRead_;
+    AlignmentContext alignment_;
+    SourceSize lastSourceSize_;
     // A fresh set per window, so a console created again starts its timer again.
     std::optional<win::ConsoleWindowTimers> timers_;
     StrengthTrackbar strengthSlider_;

@@ -19,6 +19,7 @@ namespace vornelle {
 // Values are the window system's virtual-key codes.
 enum class Key : std::uint8_t {
     None = 0,
+    G = 0x47,
     T = 0x54,
     F1 = 0x70,
     F2,
@@ -154,6 +155,9 @@ enum class CommandId : int {
     ScreenshotGif,
     ScreenshotPng,
     ClearScreenshotCount,
+    AutoAlignPixels,
+    AlignToResolution,
+    CancelPixelAlignment,
     // Then one id per ScanMode, in catalogue order.
     ModeFirst = 1100,
 };
@@ -280,6 +284,13 @@ inline constexpr std::array ConsoleFunctionItems{
     Item(CommandId::ClearScreenshotCount, "清空截图次数统计", Shift(Key::F8)),
 };
 
+inline constexpr std::array PixelAlignItems{
+    Item(CommandId::AutoAlignPixels, "自动对齐游戏像素", Ctrl(Key::G)),
+    Item(CommandId::AlignToResolution, "按游戏分辨率对齐…"),
+    MenuSeparator,
+    Item(CommandId::CancelPixelAlignment, "取消像素对齐"),
+};
+
 }  // namespace menu_detail
 
 // Indices of the overlay's top-level menus in OverlayMenus.
@@ -293,14 +304,15 @@ inline constexpr std::array<MenuDef, 4> OverlayMenus{{
 }};
 
 // Indices of the console's top-level menus in ConsoleMenus.
-enum class ConsoleMenu : std::size_t { Start, Resolution, ScanModes, Functions, About };
+enum class ConsoleMenu : std::size_t { Start, Resolution, ScanModes, Functions, About, PixelAlign };
 
-inline constexpr std::array<MenuDef, 5> ConsoleMenus{{
+inline constexpr std::array<MenuDef, 6> ConsoleMenus{{
     {"开始", menu_detail::ConsoleStartItems},
     {"分辨率设置", menu_detail::ConsoleResolutionItems},
     {"扫描模式", menu_detail::ConsoleModeItems},
     {"功能", menu_detail::ConsoleFunctionItems},
     {"关于", menu_detail::AboutItems},
+    {"像素对齐", menu_detail::PixelAlignItems},
 }};
 
 constexpr std::size_t MenuIndex(OverlayMenu menu)

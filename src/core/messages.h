@@ -81,4 +81,16 @@ inline constexpr MessageText WindowSizeBeyondWine{
 inline constexpr MessageText CrtModeBeyondWine{"在Wine下,CRT扫描模式全屏时的镂空点过多,无法显示,已保留原来的扫描模式.",
                                                "提示"};
 
+// Pixel alignment.
+inline constexpr std::string_view PixelAlignCaption = "像素对齐";
+inline constexpr MessageText PixelGridNotFound{
+    "未能在游戏画面中找到像素网格，扫描图案保持不变。\r\n"
+    "请在游戏显示细节丰富的画面（文字、人物、场景）时再按 Ctrl+G 试一次，\r\n"
+    "或在“像素对齐”菜单中选择“按游戏分辨率对齐…”，输入游戏的原始分辨率。",
+    PixelAlignCaption};
+inline constexpr MessageText SourceSizeRefused{
+    "请输入游戏的原始分辨率：宽度和高度都是正整数，例如 320 × 224。\r\n"
+    "每个游戏像素在屏幕上至少要占 1.5 个像素，分辨率不能大于扫描窗口的三分之二。",
+    PixelAlignCaption};
+
 }  // namespace vornelle

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "overlay/screen_under_overlay.h"
 #include "win/failure_note.h"
 #include "win/message_box.h"
 #include "win/text.h"
@@ -197,7 +198,10 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
         case ShapeLimitNoticeMessage: ShowShapeLimitNotice(); return 0;
         case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-        case WM_WINDOWPOSCHANGED: CanvasFollowsMonitor(); break;
+        case WM_WINDOWPOSCHANGED:
+            CanvasFollowsMonitor();
+            OnWindowPosChanged();
+            break;
         case WM_DESTROY:
             loop_.RemoveKeyTarget(Handle());
             PostQuitMessage(0);
@@ -372,6 +376,25 @@ void OverlayWindow::OnGetMinMaxInfo(MINMAXINFO& info) const
     // Geometry commands may make the window as small as nothing or far larger than the screen.
     info.ptMinTrackSize = POINT{0, 0};
     info.ptMaxTrackSize = POINT{SizeLimit, SizeLimit};
+}
+
+std::optional<ScreenRead> OverlayWindow::ReadUnderOverlay()
+{
+    const bool uncovered = std::exchange(uncovered_, false);
+    return ReadBeneath(Handle(), canvas_, loop_, uncovered);
+}
+
+WindowRect OverlayWindow::ClientRectOnScreen() const
+{
+    return overlay::ClientRectOnScreen(Handle());
+}
+
+void OverlayWindow::OnWindowPosChanged()
+{
+    const WindowRect client = ClientRectOnScreen();
+    if (client == lastClient_) return;
+    lastClient_ = client;
+    if (clientMoved_) clientMoved_();
 }
 
 }  // namespace vornelle::overlay

@@ -3,9 +3,12 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "core/menu_model.h"
 #include "core/monitors.h"
 #include "core/overlay_commands.h"
+#include "core/pixel_alignment.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "overlay/window_under_pointer.h"
@@ -34,7 +37,10 @@ struct OverlayResources {
     int sampleScreen = 0;
 };
 
-class OverlayWindow final : public win::BaseWindow<OverlayWindow>, public OverlayControls, public OverlayAlpha {
+class OverlayWindow final : public win::BaseWindow<OverlayWindow>,
+                            public OverlayControls,
+                            public OverlayAlpha,
+                            public ScreenUnderOverlay {
 public:
     static constexpr wchar_t ClassName[] = L"VornelleOverlay";
     static constexpr int SplashLeft = 0;
@@ -69,6 +75,12 @@ public:
     // Rebuilds the menu bar from the overlay's half of the marks.
     void ShowModeMarks();
 
+    std::optional<ScreenRead> ReadUnderOverlay() override;
+    void WindowLeftTheArea() override { uncovered_ = true; }
+    WindowRect ClientRectOnScreen() const override;
+    // Called after the client area moved or changed size.
+    void SetClientMovedListener(std::function<void()> listener) { clientMoved_ = std::move(listener); }
+
     // May throw: the window procedure of the base catches what escapes.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -86,6 +98,7 @@ private:
     bool SizeExceedsShapeLimit(int width, int height) const;
     void ShowShapeLimitNotice();
     void CanvasFollowsMonitor();
+    void OnWindowPosChanged();
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
@@ -114,6 +127,9 @@ private:
     win::UniqueBrush keyBrush_;
     bool splashShown_ = true;
     bool shapeLimitNoticePending_ = false;
+    std::function<void()> clientMoved_;
+    WindowRect lastClient_{};
+    bool uncovered_ = false;
 };
 
 }  // namespace vornelle::overlay

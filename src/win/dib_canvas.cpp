@@ -183,6 +183,15 @@ void DibCanvas::FinishDrawing()
     pointColumn_ = -1;
 }
 
+void DibCanvas::RestoreSnapshot(Snapshot snapshot)
+{
+    if (snapshot.image.size() != image_.size()) return;
+    image_ = std::move(snapshot.image);
+    colours_ = std::move(snapshot.colours);
+    MarkUnshown(RECT{0, 0, width_, height_});
+    FinishDrawing();
+}
+
 void DibCanvas::SetOccluder(std::optional<RECT> occluder)
 {
     // The kept DC carries the old exclusion in its clipping.

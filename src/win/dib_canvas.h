@@ -55,6 +55,15 @@ public:
     // The rectangles a window system that cuts the key colour out of the window by rows makes of the top-left
     // width x height of the image: one for each dark run of a row, rows equal to the one above adding none.
     std::size_t ShapeRectangles(int width, int height) const;
+    // The whole image as it stands, to be put back after a moment without the pattern (a screen
+    // read of what lies beneath the overlay).
+    struct Snapshot {
+        std::vector<std::uint8_t> image;
+        std::unordered_map<std::size_t, Colour> colours;
+    };
+    Snapshot TakeSnapshot() const { return {image_, colours_}; }
+    // Puts a snapshot of this canvas back and shows it; one of another size is ignored.
+    void RestoreSnapshot(Snapshot snapshot);
 
     // For measuring: copies to the window made so far, and the bytes the image holds.
     std::uint64_t PresentCount() const { return presents_; }

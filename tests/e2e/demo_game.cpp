@@ -1,12 +1,13 @@
 // A stand-in for an arcade emulator in the end-to-end tests and the demo screenshot: a framed window whose
 // child draws a blocky game screen, or one flat colour, and logs the left clicks it receives.
 //
-//   demo_game [--x N] [--y N] [--width N] [--height N] [--solid RRGGBB | --positions 1] [--log PATH]
+//   demo_game [--x N] [--y N] [--width N] [--height N] [--solid RRGGBB | --positions 1 | --scale F] [--log PATH]
 //
 // --x/--y place the frame's outer top-left corner (default 100, 100); --width/--height give the drawing
 // area's client size (default 640 x 480); --positions paints each pixel with its own screen position
-// (PositionColour); each left click appends "click X Y" (client coordinates of the
-// drawing area) to PATH.
+// (PositionColour); --scale shows the game screen enlarged F times (a decimal such as 3.375) without smoothing,
+// centred between flat grey bars, source row k beginning ceil(k * F) pixels below the picture's top; each left click
+// appends "click X Y" (client coordinates of the drawing area) to PATH.
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -24,7 +25,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "demo_frame.h"
+
 namespace {
+
+using demo::DrawGameScreen;
+using demo::Pixels;
+using demo::screenHeight;
+using demo::screenWidth;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Owned handles.
@@ -80,6 +88,8 @@ struct Options {
     int height = 480;
     std::optional<COLORREF> solid;
     bool positions = false;
+    // Above 0: the game screen at this fixed scale, whatever the window's size.
+    double scale = 0;
     std::wstring logPath;
 };
 
@@ -111,6 +121,10 @@ Options ParseOptions()
             options.logPath = value;
         } else if (name == L"--positions") {
             options.positions = true;
+        } else if (name == L"--scale") {
+            wchar_t* end = nullptr;
+            const double scale = std::wcstod(value, &end);
+            if (end != value && *end == L'\0' && scale >= 1 && scale <= 32) options.scale = scale;
         } else if (name == L"--solid") {
             if (auto rgb = ParseNumber(value, 16); rgb && std::wcslen(value) == 6)
                 options.solid = AvoidKeyColour(RGB((*rgb >> 16) & 0xFF, (*rgb >> 8) & 0xFF, *rgb & 0xFF));
@@ -137,124 +151,6 @@ void LogClick(const std::wstring& path, POINT point)
     const int length = std::snprintf(line.data(), line.size(), "click %ld %ld\n", point.x, point.y);
     DWORD written = 0;
     WriteFile(file.get(), line.data(), static_cast<DWORD>(length), &written, nullptr);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// The game screen: a brick-breaker drawn at 160 x 120 and enlarged without smoothing.
-
-constexpr int screenWidth = 160;
-constexpr int screenHeight = 120;
-
-using Pixels = std::vector<std::uint32_t>;  // 0x00RRGGBB, the layout of a 32-bit DIB
-
-constexpr std::uint32_t backTop = 0x101830;
-constexpr std::uint32_t backBottom = 0x241048;
-constexpr std::uint32_t wallLight = 0xB8BCD0;
-constexpr std::uint32_t wallDark = 0x5C6078;
-constexpr std::uint32_t paddleBody = 0xD8DCE8;
-constexpr std::uint32_t paddleEnd = 0xE03040;
-constexpr std::uint32_t ballColour = 0xFFFFF0;
-constexpr std::uint32_t digitColour = 0xF8E050;
-
-constexpr std::uint32_t brickRows[] = {0xE83838, 0xF08C20, 0xF0D840, 0x30B8A0, 0x3C78E0, 0xA848D0};
-
-// Bricks already broken, one string per row.
-constexpr std::string_view brickMap[] = {
-    "############", "#####..#####", "###.####.###", "##..####..##", "#.########.#", "..##.##.##..",
-};
-
-using DigitGlyph = std::array<std::string_view, 5>;
-
-constexpr DigitGlyph digitFont[] = {
-    {"###", "# #", "# #", "# #", "###"}, {"## ", " # ", " # ", " # ", "###"}, {"###", "  #", "###", "#  ", "###"},
-    {"###", "  #", " ##", "  #", "###"}, {"# #", "# #", "###", "  #", "  #"}, {"###", "#  ", "###", "  #", "###"},
-    {"###", "#  ", "###", "# #", "###"}, {"###", "  #", "  #", "  #", "  #"}, {"###", "# #", "###", "# #", "###"},
-    {"###", "# #", "###", "  #", "###"},
-};
-
-constexpr std::uint32_t Shade(std::uint32_t colour, int percent)
-{
-    auto part = [&](int shift) { return std::min<std::uint32_t>(((colour >> shift) & 0xFF) * percent / 100, 0xFF); };
-    return part(16) << 16 | part(8) << 8 | part(0);
-}
-
-void FillBox(Pixels& pixels, int left, int top, int width, int height, std::uint32_t colour)
-{
-    for (int y = std::max(top, 0); y < std::min(top + height, screenHeight); ++y)
-        for (int x = std::max(left, 0); x < std::min(left + width, screenWidth); ++x)
-            pixels[y * screenWidth + x] = colour;
-}
-
-constexpr std::uint32_t Blend(std::uint32_t a, std::uint32_t b, int num, int den)
-{
-    auto part = [&](int shift) {
-        const int p = (a >> shift) & 0xFF, q = (b >> shift) & 0xFF;
-        return static_cast<std::uint32_t>(p + (q - p) * num / den);
-    };
-    return part(16) << 16 | part(8) << 8 | part(0);
-}
-
-void DrawBackground(Pixels& pixels)
-{
-    constexpr int bands = 8;  // flat steps, as an old palette would give
-    for (int y = 0; y < screenHeight; ++y)
-        FillBox(pixels, 0, y, screenWidth, 1, Blend(backTop, backBottom, y * bands / screenHeight, bands - 1));
-    for (int y = 14; y < screenHeight; y += 8)  // a faint lattice behind the play field
-        for (int x = 8; x < screenWidth - 8; x += 8)
-            pixels[y * screenWidth + x] = 0x383C64;
-}
-
-void DrawWalls(Pixels& pixels)
-{
-    FillBox(pixels, 0, 10, screenWidth, 4, wallDark);
-    FillBox(pixels, 0, 10, screenWidth, 1, wallLight);
-    for (int left : {0, screenWidth - 4}) {
-        FillBox(pixels, left, 10, 4, screenHeight - 10, wallDark);
-        FillBox(pixels, left + 1, 10, 1, screenHeight - 10, wallLight);
-        for (int y = 18; y < screenHeight; y += 12)
-            FillBox(pixels, left + 1, y, 2, 2, wallLight);
-    }
-}
-
-void DrawBricks(Pixels& pixels)
-{
-    constexpr int brickWidth = 12, brickHeight = 5, left = 8, top = 22;
-    for (int row = 0; row < static_cast<int>(std::size(brickMap)); ++row)
-        for (int col = 0; col < static_cast<int>(brickMap[row].size()); ++col) {
-            if (brickMap[row][col] != '#') continue;
-            const int x = left + col * brickWidth, y = top + row * brickHeight;
-            FillBox(pixels, x, y, brickWidth - 1, brickHeight - 1, brickRows[row]);
-            FillBox(pixels, x, y, brickWidth - 1, 1, Shade(brickRows[row], 140));
-            FillBox(pixels, x, y + brickHeight - 2, brickWidth - 1, 1, Shade(brickRows[row], 60));
-        }
-}
-
-void DrawNumber(Pixels& pixels, std::string_view digits, int left, int top)
-{
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        const int glyph = digits[i] - '0';
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 3; ++col)
-                if (digitFont[glyph][row][col] == '#')
-                    pixels[(top + row) * screenWidth + left + static_cast<int>(i) * 4 + col] = digitColour;
-    }
-}
-
-Pixels DrawGameScreen()
-{
-    Pixels pixels(screenWidth * screenHeight);
-    DrawBackground(pixels);
-    DrawWalls(pixels);
-    DrawBricks(pixels);
-    FillBox(pixels, 66, 108, 26, 4, paddleBody);
-    FillBox(pixels, 66, 108, 4, 4, paddleEnd);
-    FillBox(pixels, 88, 108, 4, 4, paddleEnd);
-    FillBox(pixels, 67, 111, 24, 1, Shade(paddleBody, 60));
-    FillBox(pixels, 96, 72, 3, 3, ballColour);
-    FillBox(pixels, 93, 76, 2, 2, Shade(ballColour, 50));  // motion trail
-    DrawNumber(pixels, "004560", 4, 2);
-    DrawNumber(pixels, "3", screenWidth - 8, 2);
-    return pixels;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -304,11 +200,43 @@ void PaintPositions(HWND window, HDC dc, const RECT& client)
     BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
 }
 
+constexpr std::uint32_t scaledBarColour = 0x303030;
+
+// Nearest neighbour done here, not by StretchBlt, so that a test knows where every source row lands.
+void PaintScaled(const Game& game, HDC dc, const RECT& client)
+{
+    if (client.right <= 0 || client.bottom <= 0) return;
+    const double scale = game.options.scale;
+    const int width = std::min(static_cast<int>(screenWidth * scale), static_cast<int>(client.right));
+    const int height = std::min(static_cast<int>(screenHeight * scale), static_cast<int>(client.bottom));
+    const int left = (client.right - width) / 2, top = (client.bottom - height) / 2;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const UniqueDc memory(CreateCompatibleDC(dc));
+    if (!bitmap || !memory) return;
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+            const int sx = std::min(static_cast<int>((x - left) / scale), screenWidth - 1);
+            const int sy = std::min(static_cast<int>((y - top) / scale), screenHeight - 1);
+            pixels[y * client.right + x] = inside ? game.screen[sy * screenWidth + sx] : scaledBarColour;
+        }
+    const SelectGuard select(memory.get(), bitmap.get());
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+}
+
 void PaintScreen(const Game& game, HWND window)
 {
     PaintGuard paint(window);
     RECT client{};
     GetClientRect(window, &client);
+    if (game.options.scale > 0) {
+        PaintScaled(game, paint.Dc(), client);
+        return;
+    }
     if (game.options.positions) {
         PaintPositions(window, paint.Dc(), client);
         return;

@@ -463,9 +463,9 @@ TEST_F(ConsoleTest, MenuBarCarriesTheModelsStatesAndMarksSetBeforeOpening)
     R().checks.console[static_cast<std::size_t>(ScanMode::GridX1)] = true;
     ASSERT_TRUE(R().OpenConsole());
     const HMENU bar = GetMenu(Console());
-    ASSERT_EQ(GetMenuItemCount(bar), 5);
-    static constexpr const wchar_t* tops[] = {L"开始", L"分辨率设置", L"扫描模式", L"功能", L"关于"};
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(GetMenuItemCount(bar), 6);
+    static constexpr const wchar_t* tops[] = {L"开始", L"分辨率设置", L"扫描模式", L"功能", L"关于", L"像素对齐"};
+    for (int i = 0; i < 6; ++i) {
         wchar_t text[64] = {};
         GetMenuStringW(bar, i, text, 64, MF_BYPOSITION);
         EXPECT_STREQ(text, tops[i]);

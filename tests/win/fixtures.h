@@ -81,8 +81,9 @@ struct ConsoleRig {
     } marks{*this};
     overlay::OverlayWindow overlay{state, checks, loop, program, marks};
     capture::CounterStore counter{directory.Path(), state};
+    PixelAlignment alignment;
     console::ConsoleWindow console{
-        {state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter}};
+        {state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter, alignment, overlay}};
 };
 
 // The overlay's own exit posts a quit; the next test's loops must not see it. Only once the windows

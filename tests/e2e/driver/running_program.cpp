@@ -118,6 +118,11 @@ DemoGame::DemoGame(const DemoGameOptions& options)
                                               L"--height", std::to_wstring(options.height),
                                               L"--solid",  colour};
           if (options.positions) arguments.insert(arguments.end(), {L"--positions", L"1"});
+          if (options.scale > 0) {
+              wchar_t scale[32] = {};
+              std::swprintf(scale, 32, L"%.6g", options.scale);
+              arguments.insert(arguments.end(), {L"--scale", scale});
+          }
           if (!options.log.empty()) arguments.insert(arguments.end(), {L"--log", options.log.wstring()});
           return arguments;
       }())

@@ -78,6 +78,8 @@ struct DemoGameOptions {
     COLORREF solid = RGB(40, 90, 200);
     // In place of the flat colour, each pixel its own screen position (PositionColour).
     bool positions = false;
+    // Above 0: the demo frame enlarged this many times, centred between flat grey bars (demo_game --scale).
+    double scale = 0;
     std::filesystem::path log;
 };
 
