@@ -18,19 +18,6 @@
 namespace vornelle::e2e {
 namespace {
 
-struct ChildSearch {
-    std::wstring caption;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindCaption(HWND child, LPARAM context)
-{
-    auto& search = *reinterpret_cast<ChildSearch*>(context);
-    if (WindowText(child) != search.caption) return TRUE;
-    search.found = child;
-    return FALSE;
-}
-
 std::string Describe(const RECT& r)
 {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
@@ -39,23 +26,6 @@ std::string Describe(const RECT& r)
 
 class Guide : public LockedVornelle {
 protected:
-    // A control of the console by its caption, at any depth.
-    HWND ConsoleControl(const std::wstring& caption) const
-    {
-        ChildSearch search{caption};
-        EnumChildWindows(Console(), &FindCaption, reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-
-    void Click(const std::wstring& caption) const
-    {
-        const HWND control = ConsoleControl(caption);
-        ASSERT_TRUE(control) << "the console has no " << win::Narrow(caption);
-        // Sent from outside: the button's click runs on the program's thread before this returns.
-        DWORD_PTR result = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
-    }
-
     ::testing::AssertionResult OverlayAt(const RECT& want)
     {
         RECT got{};
@@ -75,9 +45,9 @@ TEST_F(Guide, AnOverlayShrunkToNothingComesBackByFullScreenAndTheFineTuneButtons
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     EXPECT_TRUE(OverlayAt(RECT{0, 0, width, height}));
-    ASSERT_NO_FATAL_FAILURE(Click(L"20像素"));
-    ASSERT_NO_FATAL_FAILURE(Click(L"等比缩放"));
-    ASSERT_NO_FATAL_FAILURE(Click(L"向右移动"));
+    ASSERT_NO_FATAL_FAILURE(ClickConsoleButton(L"20像素"));
+    ASSERT_NO_FATAL_FAILURE(ClickConsoleButton(L"等比缩放"));
+    ASSERT_NO_FATAL_FAILURE(ClickConsoleButton(L"向右移动"));
     EXPECT_TRUE(OverlayAt(RECT{40, 20, width, height - 20}));
 
     // As the guide warns: 非全屏化窗口 goes back to the point again.

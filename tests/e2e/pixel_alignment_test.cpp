@@ -23,19 +23,6 @@ constexpr int SourceWidth = 160, SourceHeight = 120;
 // HorizontalInterlacedX1 darkens half of each source row: 1.69 of 3.375 pixels, drawn as 2.
 constexpr int BandThickness = 2;
 
-struct ChildSearch {
-    std::wstring caption;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindCaption(HWND child, LPARAM context)
-{
-    auto& search = *reinterpret_cast<ChildSearch*>(context);
-    if (WindowText(child) != search.caption) return TRUE;
-    search.found = child;
-    return FALSE;
-}
-
 bool Inside(const RECT& r, int x, int y)
 {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -58,15 +45,6 @@ protected:
         const int left = area.left + (area.right - area.left - width) / 2;
         const int top = area.top + (area.bottom - area.top - height) / 2;
         return {left, top, left + width, top + height};
-    }
-
-    void Click(const std::wstring& caption) const
-    {
-        ChildSearch search{caption};
-        EnumChildWindows(Console(), &FindCaption, reinterpret_cast<LPARAM>(&search));
-        ASSERT_TRUE(search.found) << "the console has no " << win::Narrow(caption);
-        DWORD_PTR result = 0;
-        ASSERT_TRUE(SendMessageTimeoutW(search.found, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
     }
 
     // Empty when, in every sampled column of the overlay's client area, each source row's band of dark rows ends
@@ -148,8 +126,8 @@ TEST_F(AlignedOverlay, CtrlGPutsABandAtTheFootOfEverySourceRowAndKeepsItThereWhe
     EXPECT_TRUE(IsChecked(*bar, L"自动对齐游戏像素"));
 
     const RECT before = WindowRectOf(Overlay());
-    ASSERT_NO_FATAL_FAILURE(Click(L"5像素"));
-    ASSERT_NO_FATAL_FAILURE(Click(L"向下移动"));
+    ASSERT_NO_FATAL_FAILURE(ClickConsoleButton(L"5像素"));
+    ASSERT_NO_FATAL_FAILURE(ClickConsoleButton(L"向下移动"));
     ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(Overlay()).top == before.top + 5; }, 3s))
         << "the fine-tune button did not move the overlay";
     EXPECT_TRUE(ScreenShowsAlignedBands()) << "after the overlay moved 5 pixels down";

@@ -26,6 +26,38 @@ void LockedVornelle::MoveConsoleTo(POINT topLeft)
     InflateRect(&consoleHome_, 8, 8);
 }
 
+namespace {
+
+struct ChildSearch {
+    std::wstring caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindCaption(HWND child, LPARAM context)
+{
+    auto& search = *reinterpret_cast<ChildSearch*>(context);
+    if (WindowText(child) != search.caption) return TRUE;
+    search.found = child;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND LockedVornelle::ConsoleControl(const std::wstring& caption) const
+{
+    ChildSearch search{caption};
+    EnumChildWindows(console_, &FindCaption, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void LockedVornelle::ClickConsoleButton(const std::wstring& caption) const
+{
+    const HWND control = ConsoleControl(caption);
+    ASSERT_TRUE(control) << "the console has no " << win::Narrow(caption);
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &result));
+}
+
 void LockedVornelle::RunConsoleCommand(int id) const
 {
     PostMessageW(console_, WM_COMMAND, MAKEWPARAM(id, 0), 0);

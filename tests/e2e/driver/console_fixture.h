@@ -30,6 +30,10 @@ protected:
 
     // As a click on the console's menu item: posted, since the command may open a modal window.
     void RunConsoleCommand(int id) const;
+    // A control of the console by its caption, at any depth; null when there is none.
+    HWND ConsoleControl(const std::wstring& caption) const;
+    // Clicks the console's button of that caption; sent, so its command has run when this returns.
+    void ClickConsoleButton(const std::wstring& caption) const;
     void PressOnConsole(WORD key, std::initializer_list<WORD> modifiers = {});
 
     // Waits for the next message box, compares caption and text, and closes it.
