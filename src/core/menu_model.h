@@ -19,6 +19,13 @@ namespace vornelle {
 // Values are the window system's virtual-key codes.
 enum class Key : std::uint8_t {
     None = 0,
+    PageUp = 0x21,
+    PageDown = 0x22,
+    Up = 0x26,
+    Down = 0x28,
+    C = 0x43,
+    H = 0x48,
+    S = 0x53,
     T = 0x54,
     F1 = 0x70,
     F2,
@@ -58,7 +65,7 @@ struct Hotkey {
     friend constexpr bool operator==(Hotkey, Hotkey) = default;
 };
 
-// As shown after the tab in a caption: "Ctrl+Shift+F1", "Shift+F12", "Ctrl+T", "F1".
+// As shown after the tab in a caption: "Ctrl+Shift+F1", "Shift+F12", "Ctrl+T", "F1", "Ctrl+Alt+PgUp".
 std::string HotkeyText(Hotkey hotkey);
 
 enum class ItemKind : std::uint8_t { Item, Separator };
@@ -113,14 +120,19 @@ public:
     void SetMenuShown(std::size_t menu, bool shown);
     // Acts on every item with the id; false when there is none.
     bool SetItemChecked(int id, bool checked);
+    // For items whose use depends on the run (a lock's target, a key another program holds).
+    bool SetItemEnabled(int id, bool enabled);
+    // Shown after the caption, before the hotkey; empty for none.
+    bool SetItemNote(int id, std::string_view note);
 
     MenuBar Build() const;
 
 private:
-    // An item's enabled state is its definition's for the whole run.
+    // An item's enabled state is its definition's unless SetItemEnabled changes it.
     struct ItemState {
         bool checked = false;
         bool enabled = true;
+        std::string note;
     };
     struct Menu {
         MenuDef def;
@@ -154,6 +166,14 @@ enum class CommandId : int {
     ScreenshotGif,
     ScreenshotPng,
     ClearScreenshotCount,
+    FollowGame,
+    StrengthUp,
+    StrengthDown,
+    NextScanMode,
+    PreviousScanMode,
+    TogglePattern,
+    QuickScreenshotPng,
+    BringConsoleBack,
     // Then one id per ScanMode, in catalogue order.
     ModeFirst = 1100,
 };
@@ -214,6 +234,10 @@ constexpr Hotkey Shift(Key key)
 constexpr Hotkey CtrlShift(Key key)
 {
     return {key, Modifiers::Ctrl | Modifiers::Shift};
+}
+constexpr Hotkey CtrlAlt(Key key)
+{
+    return {key, Modifiers::Ctrl | Modifiers::Alt};
 }
 
 inline constexpr std::array OverlayStartItems{
@@ -280,6 +304,21 @@ inline constexpr std::array ConsoleFunctionItems{
     Item(CommandId::ClearScreenshotCount, "清空截图次数统计", Shift(Key::F8)),
 };
 
+// Keys that work from inside the game: the console registers them with the system while it is open.
+inline constexpr std::array PlayingItems{
+    Item(CommandId::FollowGame, "跟随游戏窗口"),
+    MenuSeparator,
+    Item(CommandId::StrengthUp, "增强扫描强度", CtrlAlt(Key::Up)),
+    Item(CommandId::StrengthDown, "减弱扫描强度", CtrlAlt(Key::Down)),
+    MenuSeparator,
+    Item(CommandId::NextScanMode, "下一种扫描模式", CtrlAlt(Key::PageDown)),
+    Item(CommandId::PreviousScanMode, "上一种扫描模式", CtrlAlt(Key::PageUp)),
+    Item(CommandId::TogglePattern, "隐藏扫描图案", CtrlAlt(Key::H)),
+    MenuSeparator,
+    Item(CommandId::QuickScreenshotPng, "截取图像 (PNG 格式)", CtrlAlt(Key::S)),
+    Item(CommandId::BringConsoleBack, "显示控制台", CtrlAlt(Key::C)),
+};
+
 }  // namespace menu_detail
 
 // Indices of the overlay's top-level menus in OverlayMenus.
@@ -293,15 +332,27 @@ inline constexpr std::array<MenuDef, 4> OverlayMenus{{
 }};
 
 // Indices of the console's top-level menus in ConsoleMenus.
-enum class ConsoleMenu : std::size_t { Start, Resolution, ScanModes, Functions, About };
+enum class ConsoleMenu : std::size_t { Start, Resolution, ScanModes, Functions, About, Playing };
 
-inline constexpr std::array<MenuDef, 5> ConsoleMenus{{
+// "游戏中" stays the last menu, whatever comes before it.
+inline constexpr std::array<MenuDef, 6> ConsoleMenus{{
     {"开始", menu_detail::ConsoleStartItems},
     {"分辨率设置", menu_detail::ConsoleResolutionItems},
     {"扫描模式", menu_detail::ConsoleModeItems},
     {"功能", menu_detail::ConsoleFunctionItems},
     {"关于", menu_detail::AboutItems},
+    {"游戏中", menu_detail::PlayingItems},
 }};
+
+// The system-wide keys: the hotkey items of "游戏中", in menu order.
+inline constexpr auto GlobalHotkeyItems = [] {
+    std::array<MenuItemDef, 7> items{};
+    std::size_t n = 0;
+    for (const MenuItemDef& item : menu_detail::PlayingItems) {
+        if (item.kind == ItemKind::Item && item.hotkey.IsSet()) items[n++] = item;
+    }
+    return items;
+}();
 
 constexpr std::size_t MenuIndex(OverlayMenu menu)
 {

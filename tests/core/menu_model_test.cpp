@@ -108,11 +108,15 @@ TEST(OverlayMenuModel, ModeChecksBecomeCheckMarks)
     }
 }
 
-TEST(ConsoleMenuModel, StartsWithFiveMenusAndAGrayedHintWithoutHotkey)
+TEST(ConsoleMenuModel, StartsWithItsMenusInOrderAndAGrayedHintWithoutHotkey)
 {
     MenuModel model(ConsoleMenus);
     const MenuBar bar = model.Build();
-    EXPECT_EQ(MenuCaptions(bar), (std::vector<std::string>{"开始", "分辨率设置", "扫描模式", "功能", "关于"}));
+    const std::vector<std::string> captions = MenuCaptions(bar);
+    ASSERT_GE(captions.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(captions.begin(), captions.begin() + 5),
+              (std::vector<std::string>{"开始", "分辨率设置", "扫描模式", "功能", "关于"}));
+    EXPECT_EQ(captions.back(), "游戏中");
 
     const BuiltItem* hint = FindBuilt(bar, CommandId::ScreenshotFormatHint);
     ASSERT_NE(hint, nullptr);

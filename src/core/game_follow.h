@@ -1,0 +1,90 @@
+// Keeping the locked overlay on the game window it was attached to: it moves and resizes with the
+// window (keeping whatever offsets the fine-tune buttons gave it), hides while the window is
+// minimised or hidden, pauses while the overlay is full screen, and stops for good when the window
+// ends. The window layer reports that something may have changed; the rule asks what did.
+#pragma once
+
+#include <optional>
+
+#include "core/ports.h"
+#include "core/program_state.h"
+#include "core/window_geometry.h"
+
+namespace vornelle {
+
+struct TargetSnapshot {
+    // Visible and not minimised, its top-level window included.
+    bool shown = false;
+    WindowRect rect;
+};
+
+// What the rule asks of the window system about the target.
+class TargetQueries {
+public:
+    virtual ~TargetQueries() = default;
+    // Nothing once the window has ended.
+    virtual std::optional<TargetSnapshot> Query(WindowId target) const = 0;
+};
+
+// What the rule asks of the windows.
+class FollowView {
+public:
+    virtual ~FollowView() = default;
+    // The overlay hides and shows with the game, never taking the activation.
+    virtual void SetOverlayShownWithGame(bool shown) = 0;
+    // The menu item's mark and availability.
+    virtual void ShowFollowItem(bool checked, bool enabled) = 0;
+    // Said once, when the game window has ended; waits for OK.
+    virtual void TellFollowEnded() = 0;
+};
+
+class GameFollow {
+public:
+    GameFollow(WindowGeometry& overlay, const TargetQueries& target, FollowView& view);
+
+    // A lock: with a target (an attach lock) following starts at once; without one there is
+    // nothing to follow and the item is unavailable.
+    void Begin(WindowId target);
+    // The menu item. Turned on again, the overlay keeps its place relative to the window as it is now.
+    void SetEnabled(bool enabled);
+    void Toggle() { SetEnabled(!enabled_); }
+    // While the overlay covers the screen; resuming catches up with what the game did meanwhile.
+    void Pause();
+    void Resume();
+
+    // The window system reported an event of the target's process, or a tick came: compares and acts.
+    void TargetMayHaveChanged();
+
+    WindowId Target() const { return target_; }
+    bool Enabled() const { return enabled_; }
+    bool Following() const { return target_ != 0 && enabled_ && pauses_ == 0; }
+
+private:
+    struct Offsets {
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+    };
+
+    void Anchor(const WindowRect& target);
+    void MoveWith(const WindowRect& target);
+    void End();
+    void ShowOverlay();
+    void ShowItem();
+
+    WindowGeometry& overlay_;
+    const TargetQueries& queries_;
+    FollowView& view_;
+
+    WindowId target_ = 0;
+    bool enabled_ = false;
+    int pauses_ = 0;
+    bool hiddenWithGame_ = false;
+    WindowRect lastTarget_;
+    Offsets offsets_;
+    // The overlay as this rule last left it: any other rectangle means the user fine-tuned it.
+    OverlayRect placed_;
+};
+
+}  // namespace vornelle
