@@ -8,8 +8,10 @@
 
 #include "console/console_controls.h"
 #include "console/console_layout.h"
+#include "console/global_hotkeys.h"
 #include "console/trackbar_position.h"
 #include "core/console_commands.h"
+#include "core/game_follow.h"
 #include "core/menu_model.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
@@ -57,6 +59,13 @@ public:
     // The console half of ModeChecks onto the menu.
     void ShowModeMarks();
 
+    // What the "游戏中" menu acts on; without it those items do nothing.
+    void SetPlaying(GameFollow& follow, PatternVisibility& visibility);
+    void ShowFollowItem(bool checked, bool enabled);
+    // Restored if minimised, then in front and active.
+    void BringBack();
+    const GlobalHotkeys& Hotkeys() const { return hotkeys_; }
+
     HWND ControlHandle(Control control) const { return controls_.Handle(control); }
     HWND FineTuneButton(std::size_t row) const { return controls_.FineTuneButton(row); }
     HWND StepRadio(std::size_t row) const { return controls_.StepRadio(row); }
@@ -77,6 +86,10 @@ private:
 
     void OnCommand(int id, int code, HWND control);
     void OnMenuCommand(int id);
+    bool OnPlayingCommand(CommandId id);
+    void OnHotkey(int id);
+    void RegisterGlobalHotkeys();
+    void StepStrength(int direction);
     void OnTimer(UINT_PTR id);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnActivate(bool active);
@@ -93,6 +106,9 @@ private:
     ConsoleControlSet controls_;
     int dpi_ = LayoutDpi;
     HWND lastFocus_ = nullptr;
+    GlobalHotkeys hotkeys_;
+    GameFollow* follow_ = nullptr;
+    PatternVisibility* visibility_ = nullptr;
 };
 
 }  // namespace vornelle::console

@@ -25,7 +25,6 @@ void GameFollow::Begin(WindowId target)
 {
     target_ = 0;
     enabled_ = false;
-    pauses_ = 0;
     ShowOverlay();
     if (target) {
         if (const auto snapshot = queries_.Query(target)) {
@@ -51,19 +50,35 @@ void GameFollow::SetEnabled(bool enabled)
     if (enabled_) TargetMayHaveChanged();
 }
 
-void GameFollow::Pause()
+void GameFollow::SetOverlayFullScreen(bool fullScreen)
 {
-    ++pauses_;
-    // A full-screen overlay covers the screen whatever the game does.
-    ShowOverlay();
+    if (fullScreen == fullScreen_) return;
+    fullScreen_ = fullScreen;
+    Paused(fullScreen);
 }
 
-void GameFollow::Resume()
+void GameFollow::Hold()
 {
-    if (pauses_ == 0) return;
-    // The overlay is back at its windowed place, which belongs to the game's place before the pause: the
-    // events of the pause were not taken in, so the next comparison sees all that the game did.
-    --pauses_;
+    ++holds_;
+    Paused(true);
+}
+
+void GameFollow::Release()
+{
+    if (holds_ == 0) return;
+    --holds_;
+    Paused(false);
+}
+
+void GameFollow::Paused(bool paused)
+{
+    // A screen-covering overlay shows whatever the game does.
+    if (paused) {
+        ShowOverlay();
+        return;
+    }
+    // Back at its windowed place, which belongs to the game's place before the pause: the events of the pause
+    // were not taken in, so this comparison sees all that the game did.
     TargetMayHaveChanged();
 }
 

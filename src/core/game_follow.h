@@ -6,11 +6,15 @@
 
 #include <optional>
 
+#include "core/messages.h"
 #include "core/ports.h"
 #include "core/program_state.h"
 #include "core/window_geometry.h"
 
 namespace vornelle {
+
+inline constexpr MessageText FollowEndedMessage{"游戏窗口已关闭，扫描图案留在原处，不再跟随游戏窗口。",
+                                               DefaultMessageCaption};
 
 struct TargetSnapshot {
     // Visible and not minimised, its top-level window included.
@@ -48,16 +52,19 @@ public:
     // The menu item. Turned on again, the overlay keeps its place relative to the window as it is now.
     void SetEnabled(bool enabled);
     void Toggle() { SetEnabled(!enabled_); }
-    // While the overlay covers the screen; resuming catches up with what the game did meanwhile.
-    void Pause();
-    void Resume();
+    // While the overlay covers the screen following pauses; back in its windowed place, the overlay
+    // catches up with what the game did meanwhile.
+    void SetOverlayFullScreen(bool fullScreen);
+    // Around a command that covers the screen for a while and then restores the overlay itself.
+    void Hold();
+    void Release();
 
     // The window system reported an event of the target's process, or a tick came: compares and acts.
     void TargetMayHaveChanged();
 
     WindowId Target() const { return target_; }
     bool Enabled() const { return enabled_; }
-    bool Following() const { return target_ != 0 && enabled_ && pauses_ == 0; }
+    bool Following() const { return target_ != 0 && enabled_ && !fullScreen_ && holds_ == 0; }
 
 private:
     struct Offsets {
@@ -67,6 +74,7 @@ private:
         std::int32_t height = 0;
     };
 
+    void Paused(bool paused);
     void Anchor(const WindowRect& target);
     void MoveWith(const WindowRect& target);
     void End();
@@ -79,12 +87,21 @@ private:
 
     WindowId target_ = 0;
     bool enabled_ = false;
-    int pauses_ = 0;
+    bool fullScreen_ = false;
+    int holds_ = 0;
     bool hiddenWithGame_ = false;
     WindowRect lastTarget_;
     Offsets offsets_;
     // The overlay as this rule last left it: any other rectangle means the user fine-tuned it.
     OverlayRect placed_;
+};
+
+// The console's way to the pattern's visibility, which the user and the game share.
+class PatternVisibility {
+public:
+    virtual ~PatternVisibility() = default;
+    // Returns whether the user now has the pattern hidden.
+    virtual bool TogglePatternHidden() = 0;
 };
 
 }  // namespace vornelle

@@ -53,6 +53,7 @@ bool OverlayWindow::Create()
     }
     geometry_.Attach(Handle());
     timers_.Attach(Handle());
+    attachTarget_.SetOwnWindow(reinterpret_cast<WindowId>(Handle()));
     RebuildMenuBar();
     loop_.AddKeyTarget(Handle(), menuBar_.Accelerators());
     OverlayCreated();
@@ -221,7 +222,10 @@ void OverlayWindow::OnTimer(UINT_PTR id)
 {
     switch (win::WindowTimers::FromEventId(id)) {
         case TimerId::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
-        case TimerId::Attach: AttachTick(state_, geometry_, pointer_); break;
+        case TimerId::Attach:
+            AttachTick(state_, geometry_, attachTarget_);
+            if (tickListener_) tickListener_();
+            break;
         case TimerId::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
         case TimerId::ConsoleStrength: break;
     }
@@ -234,8 +238,14 @@ void OverlayWindow::OnCommand(int id)
         return;
     }
     switch (static_cast<CommandId>(id)) {
-        case CommandId::SmartAttach: SmartAttach(commands_); break;
-        case CommandId::LockCurrentWindow: LockCurrentWindow(commands_); break;
+        case CommandId::SmartAttach:
+            attachTarget_.Forget();
+            SmartAttach(commands_);
+            break;
+        case CommandId::LockCurrentWindow:
+            attachTarget_.Forget();
+            LockCurrentWindow(commands_);
+            break;
         case CommandId::LockFromAttach: LockFromAttach(commands_); break;
         case CommandId::ReturnFromAttach: ReturnFromAttach(commands_); break;
         case CommandId::ExitProgram: program_.ExitProgram(); break;

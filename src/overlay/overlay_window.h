@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "core/menu_model.h"
 #include "core/overlay_commands.h"
+#include "core/playing_keys.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "win/dib_canvas.h"
@@ -51,6 +54,11 @@ public:
     LONG_PTR ExtendedStyle() const;
     void SetExtendedStyle(LONG_PTR style);
 
+    // The game window an attach lock was made on; 0 after a plain lock.
+    WindowId AttachTarget() const { return attachTarget_.LastTarget(); }
+    // Called on every tick of the attach timer, which runs for the whole life of the window.
+    void SetTickListener(std::function<void()> listener) { tickListener_ = std::move(listener); }
+
     void HideSplash() override;
     void ModeChecksChanged() override;
 
@@ -81,6 +89,8 @@ private:
     win::WindowTimers timers_;
     win::Win32ScreenMetrics screen_;
     win::Win32PointerQueries pointer_;
+    AttachTargetRecorder attachTarget_{pointer_};
+    std::function<void()> tickListener_;
     win::DibCanvas canvas_;
     PlainIntStore alphaSlider_;
     PatternContext patterns_;

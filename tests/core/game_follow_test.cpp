@@ -162,7 +162,7 @@ TEST_F(Following, FullScreenPausesAndLeavingItCatchesUpWithTheGame)
         int ScreenHeight() const override { return 1080; }
     } metrics;
     EnterFullScreen(state, overlay, metrics);
-    follow.Pause();
+    follow.SetOverlayFullScreen(true);
     MoveGame({250, 150, 1050, 750});
     game.shown = false;
     follow.TargetMayHaveChanged();
@@ -171,8 +171,15 @@ TEST_F(Following, FullScreenPausesAndLeavingItCatchesUpWithTheGame)
 
     game.shown = true;
     LeaveFullScreen(state, overlay);
-    follow.Resume();
+    follow.SetOverlayFullScreen(false);
     EXPECT_EQ(overlay.rect, (OverlayRect{250, 153, 800, 600}));
+
+    // The dot-matrix command covers the screen for a while and puts the overlay back itself.
+    follow.Hold();
+    MoveGame({260, 150, 1060, 750});
+    EXPECT_EQ(overlay.rect.left, 250);
+    follow.Release();
+    EXPECT_EQ(overlay.rect, (OverlayRect{260, 153, 800, 600}));
 }
 
 }  // namespace
