@@ -11,8 +11,8 @@ struct KeyName {
 constexpr std::array<KeyName, 4> KeyNames{{
     {Key::PageUp, "PgUp"},
     {Key::PageDown, "PgDn"},
-    {Key::Up, "Up"},
-    {Key::Down, "Down"},
+    {Key::End, "End"},
+    {Key::Home, "Home"},
 }};
 
 std::string KeyText(Key key)

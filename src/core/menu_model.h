@@ -21,8 +21,8 @@ enum class Key : std::uint8_t {
     None = 0,
     PageUp = 0x21,
     PageDown = 0x22,
-    Up = 0x26,
-    Down = 0x28,
+    End = 0x23,
+    Home = 0x24,
     C = 0x43,
     H = 0x48,
     S = 0x53,
@@ -304,15 +304,16 @@ inline constexpr std::array ConsoleFunctionItems{
     Item(CommandId::ClearScreenshotCount, "清空截图次数统计", Shift(Key::F8)),
 };
 
-// Keys that work from inside the game: the console registers them with the system while it is open.
+// Keys that work from inside the game: the console registers them with the system while it is open. Not
+// Ctrl+Alt with the arrows: graphics drivers turn the screen with them, desktops switch workspaces.
 inline constexpr std::array PlayingItems{
     Item(CommandId::FollowGame, "跟随游戏窗口"),
     MenuSeparator,
-    Item(CommandId::StrengthUp, "增强扫描强度", CtrlAlt(Key::Up)),
-    Item(CommandId::StrengthDown, "减弱扫描强度", CtrlAlt(Key::Down)),
+    Item(CommandId::StrengthUp, "增强扫描强度", CtrlAlt(Key::PageUp)),
+    Item(CommandId::StrengthDown, "减弱扫描强度", CtrlAlt(Key::PageDown)),
     MenuSeparator,
-    Item(CommandId::NextScanMode, "下一种扫描模式", CtrlAlt(Key::PageDown)),
-    Item(CommandId::PreviousScanMode, "上一种扫描模式", CtrlAlt(Key::PageUp)),
+    Item(CommandId::NextScanMode, "下一种扫描模式", CtrlAlt(Key::End)),
+    Item(CommandId::PreviousScanMode, "上一种扫描模式", CtrlAlt(Key::Home)),
     Item(CommandId::TogglePattern, "隐藏扫描图案", CtrlAlt(Key::H)),
     MenuSeparator,
     Item(CommandId::QuickScreenshotPng, "截取图像 (PNG 格式)", CtrlAlt(Key::S)),

@@ -101,7 +101,12 @@ protected:
     std::wstring StrengthReadout()
     {
         const HWND readout = FindWindowExW(Console(), nullptr, L"Edit", nullptr);
-        return readout ? WindowText(readout) : L"";
+        wchar_t text[16] = {};
+        DWORD_PTR copied = 0;
+        if (!readout || !SendMessageTimeoutW(readout, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text), SMTO_BLOCK,
+                                             2000, &copied))
+            return L"";
+        return text;
     }
 
     // The game shows with nothing drawn over it, apart from the program's other windows.
@@ -222,20 +227,20 @@ TEST_F(Playing, EveryKeyWorksWhileTheGameHasTheKeyboard)
         const auto item = MenuItem(caption);
         return item && item->caption == caption + L"\t" + keys && !item->grayed;
     };
-    EXPECT_TRUE(menuShows(L"增强扫描强度", L"Ctrl+Alt+Up"));
+    EXPECT_TRUE(menuShows(L"增强扫描强度", L"Ctrl+Alt+PgUp"));
     EXPECT_TRUE(menuShows(L"显示控制台", L"Ctrl+Alt+C"));
 
-    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Up", VK_UP));
+    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Prior", VK_PRIOR));
     EXPECT_TRUE(WaitUntil([&] { return AlphaOf(Overlay()) == 195; }, 3s)) << "strength up";
     EXPECT_EQ(StrengthReadout(), L"77");
-    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Down", VK_DOWN));
-    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Down", VK_DOWN));
+    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Next", VK_NEXT));
+    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Next", VK_NEXT));
     EXPECT_TRUE(WaitUntil([&] { return AlphaOf(Overlay()) == 185; }, 3s)) << "strength down";
 
-    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Next", VK_NEXT));
+    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+End", VK_END));
     EXPECT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX2)) << "next scan mode";
-    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Prior", VK_PRIOR));
-    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Prior", VK_PRIOR));
+    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Home", VK_HOME));
+    ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+Home", VK_HOME));
     EXPECT_TRUE(ScreenShows(ScanMode::HorizontalDoubleX2)) << "previous scan mode";
 
     ASSERT_NO_FATAL_FAILURE(PressInGame("ctrl+alt+h", 'H'));
