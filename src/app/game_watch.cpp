@@ -67,8 +67,7 @@ bool GameWatch::Concerns(HWND window) const
     return window == target_ || window == root_ || (window && IsChild(window, target_));
 }
 
-void CALLBACK GameWatch::OnEvent(HWINEVENTHOOK hook, DWORD, HWND window, LONG object, LONG child, DWORD,
-                                 DWORD) noexcept
+void CALLBACK GameWatch::OnEvent(HWINEVENTHOOK hook, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) noexcept
 {
     if (object != OBJID_WINDOW || child != CHILDID_SELF) return;
     for (GameWatch* watch : ActiveWatches()) {

@@ -41,8 +41,8 @@ public:
     bool Watching() const { return !hooks_.empty(); }
 
 private:
-    static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
-                                 DWORD thread, DWORD time) noexcept;
+    static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                                 DWORD time) noexcept;
     bool Concerns(HWND window) const;
 
     HWND target_ = nullptr;

@@ -14,7 +14,7 @@
 namespace vornelle {
 
 inline constexpr MessageText FollowEndedMessage{"游戏窗口已关闭，扫描图案留在原处，不再跟随游戏窗口。",
-                                               DefaultMessageCaption};
+                                                DefaultMessageCaption};
 
 struct TargetSnapshot {
     // Visible and not minimised, its top-level window included.

@@ -67,11 +67,10 @@ TEST(PlayingKeys, TheMenuListsEveryKeyWithItsCombinationAndGraysATakenOne)
     for (const BuiltItem& item : playing.items) {
         if (!item.separator) captions.push_back(item.caption);
     }
-    EXPECT_EQ(captions, (std::vector<std::string>{
-                            "跟随游戏窗口", "增强扫描强度（已被占用）\tCtrl+Alt+PgUp", "减弱扫描强度\tCtrl+Alt+PgDn",
-                            "下一种扫描模式\tCtrl+Alt+End", "上一种扫描模式\tCtrl+Alt+Home",
-                            "隐藏扫描图案\tCtrl+Alt+H", "截取图像 (PNG 格式)\tCtrl+Alt+S",
-                            "显示控制台\tCtrl+Alt+C"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"跟随游戏窗口", "增强扫描强度（已被占用）\tCtrl+Alt+PgUp",
+                                                  "减弱扫描强度\tCtrl+Alt+PgDn", "下一种扫描模式\tCtrl+Alt+End",
+                                                  "上一种扫描模式\tCtrl+Alt+Home", "隐藏扫描图案\tCtrl+Alt+H",
+                                                  "截取图像 (PNG 格式)\tCtrl+Alt+S", "显示控制台\tCtrl+Alt+C"}));
     EXPECT_FALSE(playing.items[2].enabled);
     for (const Accelerator& a : bar.accelerators)
         EXPECT_NE(a.id, Id(CommandId::StrengthUp)) << "a grayed item keeps no hotkey";

@@ -2,7 +2,6 @@
 // the system act while the game has the keyboard. What the overlay does is read back from the screen.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "driver/input.h"
 #include "driver/message_boxes.h"
 #include "driver/save_dialog.h"
+#include "driver/wine.h"
 #include "driver/x11_input.h"
 #include "win/text.h"
 
@@ -83,11 +83,13 @@ protected:
     ::testing::AssertionResult FollowItemIs(bool checked, bool grayed)
     {
         std::optional<ProbedItem> item;
-        if (WaitUntil([&] { return (item = MenuItem(FollowItem)) && item->checked == checked && item->grayed == grayed; },
-                      3s))
+        if (WaitUntil(
+                [&] { return (item = MenuItem(FollowItem)) && item->checked == checked && item->grayed == grayed; },
+                3s))
             return ::testing::AssertionSuccess();
         if (!item) return ::testing::AssertionFailure() << "no item 跟随游戏窗口";
-        return ::testing::AssertionFailure() << "跟随游戏窗口: checked " << item->checked << ", grayed " << item->grayed;
+        return ::testing::AssertionFailure()
+               << "跟随游戏窗口: checked " << item->checked << ", grayed " << item->grayed;
     }
 
     // A key pressed while the game has the keyboard.
@@ -103,8 +105,8 @@ protected:
         const HWND readout = FindWindowExW(Console(), nullptr, L"Edit", nullptr);
         wchar_t text[16] = {};
         DWORD_PTR copied = 0;
-        if (!readout || !SendMessageTimeoutW(readout, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text), SMTO_BLOCK,
-                                             2000, &copied))
+        if (!readout ||
+            !SendMessageTimeoutW(readout, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 2000, &copied))
             return L"";
         return text;
     }
@@ -146,6 +148,13 @@ TEST_F(Playing, TheAttachLockFollowsTheGameMovedResizedFullScreenMinimisedAndClo
     EXPECT_EQ(bar->back().caption, PlayingMenu) << "游戏中 is the last menu";
     EXPECT_TRUE(FollowItemIs(true, false)) << "after the attach lock";
     EXPECT_TRUE(FollowsTheGame()) << "right after the lock";
+    if (RunningUnderWine()) {
+        EXPECT_EQ(RunWineRepro(L"win-events"), 1u) << "Wine now delivers window events: the hooks carry the follow";
+        NoteWineLimit(
+            "Wine 8 reports no window events (wine_repro win-events: an out-of-context SetWinEventHook sees nothing "
+            "of a window moved, minimised, restored and closed, in another process or in its own); the follow "
+            "runs on the overlay's 60 ms tick there");
+    }
 
     SetWindowPos(Game().Frame(), nullptr, 200, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(FollowsTheGame()) << "after the game moved";
