@@ -49,7 +49,7 @@ App::App()
 {
     console_.SetPlaying(follow_, *this);
     // Events the system did not deliver are caught up on the tick that runs anyway.
-    overlay_.SetTickListener([this] { GameMayHaveChanged(); });
+    overlay_.SetTickListener([this] { GameTick(); });
 }
 
 int App::Run()
@@ -124,6 +124,13 @@ void App::GameMayHaveChanged()
 {
     if (!follow_.Target()) return;
     follow_.TargetMayHaveChanged();
+    if (!follow_.Target()) watch_.Stop();
+}
+
+void App::GameTick()
+{
+    if (!follow_.Target()) return;
+    follow_.Tick();
     if (!follow_.Target()) watch_.Stop();
 }
 

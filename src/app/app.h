@@ -41,6 +41,7 @@ public:
 private:
     void StartFollowing();
     void GameMayHaveChanged();
+    void GameTick();
     void ApplyOverlayShown();
 
     void PrepareProcess();

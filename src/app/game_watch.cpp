@@ -29,10 +29,17 @@ std::optional<TargetSnapshot> Win32TargetQueries::Query(WindowId target) const
 {
     const HWND window = reinterpret_cast<HWND>(target);
     RECT rect{};
-    if (!window || !IsWindow(window) || !GetWindowRect(window, &rect)) return std::nullopt;
+    if (!window || !GetWindowRect(window, &rect)) return std::nullopt;
     const HWND root = GetAncestor(window, GA_ROOT);
     const bool shown = IsWindowVisible(window) && !(root && IsIconic(root));
     return TargetSnapshot{shown, WindowRect{rect.left, rect.top, rect.right, rect.bottom}};
+}
+
+std::optional<WindowRect> Win32TargetQueries::RectOf(WindowId target) const
+{
+    RECT rect{};
+    if (!target || !GetWindowRect(reinterpret_cast<HWND>(target), &rect)) return std::nullopt;
+    return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
 bool GameWatch::Start(HWND target, std::function<void()> changed)

@@ -17,6 +17,7 @@ namespace vornelle::app {
 class Win32TargetQueries final : public TargetQueries {
 public:
     std::optional<TargetSnapshot> Query(WindowId target) const override;
+    std::optional<WindowRect> RectOf(WindowId target) const override;
 };
 
 struct WinEventUnhook {

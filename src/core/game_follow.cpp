@@ -103,6 +103,17 @@ void GameFollow::TargetMayHaveChanged()
     ShowOverlay();
 }
 
+void GameFollow::Tick()
+{
+    if (!target_) return;
+    const auto rect = queries_.RectOf(target_);
+    const bool due = ++ticks_ >= FullCheckEveryTicks;
+    if (rect && rect == lastSeen_ && !due) return;
+    ticks_ = 0;
+    lastSeen_ = rect;
+    TargetMayHaveChanged();
+}
+
 void GameFollow::Anchor(const WindowRect& target)
 {
     placed_ = CaptureOverlayRect(overlay_);

@@ -28,7 +28,14 @@ public:
     virtual ~TargetQueries() = default;
     // Nothing once the window has ended.
     virtual std::optional<TargetSnapshot> Query(WindowId target) const = 0;
+    // The outer rectangle alone, the cheapest question; nothing once the window has ended.
+    virtual std::optional<WindowRect> RectOf(WindowId target) const = 0;
 };
+
+// Where no window events arrive, a tick that runs anyway asks for the target's rectangle alone, and
+// for the rest (shown, minimised) only every this many ticks: a still game then costs one cheap
+// question a tick.
+inline constexpr int FullCheckEveryTicks = 8;
 
 // What the rule asks of the windows.
 class FollowView {
@@ -59,8 +66,10 @@ public:
     void Hold();
     void Release();
 
-    // The window system reported an event of the target's process, or a tick came: compares and acts.
+    // The window system reported an event of the target's process: compares and acts.
     void TargetMayHaveChanged();
+    // A tick of a timer that runs anyway.
+    void Tick();
 
     WindowId Target() const { return target_; }
     bool Enabled() const { return enabled_; }
@@ -91,6 +100,9 @@ private:
     int holds_ = 0;
     bool hiddenWithGame_ = false;
     WindowRect lastTarget_;
+    // The rectangle the last tick saw, shown or not.
+    std::optional<WindowRect> lastSeen_;
+    int ticks_ = 0;
     Offsets offsets_;
     // The overlay as this rule last left it: any other rectangle means the user fine-tuned it.
     OverlayRect placed_;

@@ -21,10 +21,17 @@ public:
         if (!exists || target != Game) return std::nullopt;
         return TargetSnapshot{shown, rect};
     }
+    std::optional<WindowRect> RectOf(WindowId target) const override
+    {
+        ++rectQueries;
+        if (!exists || target != Game) return std::nullopt;
+        return rect;
+    }
     bool exists = true;
     bool shown = true;
     WindowRect rect{200, 150, 1000, 750};
     mutable int queries = 0;
+    mutable int rectQueries = 0;
 };
 
 class FakeFollowView final : public FollowView {
@@ -81,6 +88,30 @@ TEST_F(Following, AStillGameCostsNoWrite)
         follow.TargetMayHaveChanged();
     EXPECT_TRUE(overlay.writes.empty());
     EXPECT_EQ(view.log.size(), 1u);
+}
+
+TEST_F(Following, TicksAskForTheRectangleAloneUntilItChangesAndTheRestNowAndThen)
+{
+    follow.Begin(Game);
+    follow.Tick();  // the first tick takes in what it sees
+    game.queries = 0;
+    game.rectQueries = 0;
+    for (int i = 1; i < FullCheckEveryTicks; ++i)
+        follow.Tick();
+    EXPECT_EQ(game.queries, 0) << "a still game costs the rectangle alone";
+    EXPECT_EQ(game.rectQueries, FullCheckEveryTicks - 1);
+
+    game.rect = {300, 150, 1100, 750};
+    follow.Tick();
+    EXPECT_EQ(overlay.rect.left, 300) << "a move is followed at the next tick";
+
+    game.shown = false;  // hidden in place: the rectangle says nothing
+    for (int i = 0; i < FullCheckEveryTicks; ++i)
+        follow.Tick();
+    EXPECT_EQ(view.log.back(), "hide");
+    game.exists = false;
+    follow.Tick();
+    EXPECT_EQ(view.log.back(), "ended");
 }
 
 TEST_F(Following, OffsetsSurviveAGameSmallerThanThem)
