@@ -106,10 +106,14 @@ void GameFollow::TargetMayHaveChanged()
 void GameFollow::Tick()
 {
     if (!target_) return;
+    const int interval = stillChecks_ >= StillAfterChecks ? StillCheckEveryTicks : 1;
+    if (++ticksSinceCheck_ < interval) return;
+    ticksSinceCheck_ = 0;
     const auto rect = queries_.RectOf(target_);
-    const bool due = ++ticks_ >= FullCheckEveryTicks;
-    if (rect && rect == lastSeen_ && !due) return;
-    ticks_ = 0;
+    const bool changed = !rect || rect != lastSeen_;
+    stillChecks_ = changed ? 0 : stillChecks_ + 1;
+    if (!changed && ++checksSinceFull_ < FullCheckEveryChecks) return;
+    checksSinceFull_ = 0;
     lastSeen_ = rect;
     TargetMayHaveChanged();
 }

@@ -33,9 +33,12 @@ public:
 };
 
 // Where no window events arrive, a tick that runs anyway asks for the target's rectangle alone, and
-// for the rest (shown, minimised) only every this many ticks: a still game then costs one cheap
-// question a tick.
-inline constexpr int FullCheckEveryTicks = 8;
+// for the rest (shown, minimised) only at every FullCheckEveryChecks-th check. A game that has kept
+// still for StillAfterChecks checks is checked at every StillCheckEveryTicks-th tick only, until it
+// moves: a still game costs next to nothing, a moving one is followed tick by tick.
+inline constexpr int FullCheckEveryChecks = 8;
+inline constexpr int StillAfterChecks = 16;
+inline constexpr int StillCheckEveryTicks = 3;
 
 // What the rule asks of the windows.
 class FollowView {
@@ -102,7 +105,9 @@ private:
     WindowRect lastTarget_;
     // The rectangle the last tick saw, shown or not.
     std::optional<WindowRect> lastSeen_;
-    int ticks_ = 0;
+    int ticksSinceCheck_ = 0;
+    int checksSinceFull_ = 0;
+    int stillChecks_ = 0;
     Offsets offsets_;
     // The overlay as this rule last left it: any other rectangle means the user fine-tuned it.
     OverlayRect placed_;

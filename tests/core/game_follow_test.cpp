@@ -90,27 +90,31 @@ TEST_F(Following, AStillGameCostsNoWrite)
     EXPECT_EQ(view.log.size(), 1u);
 }
 
-TEST_F(Following, TicksAskForTheRectangleAloneUntilItChangesAndTheRestNowAndThen)
+TEST_F(Following, TicksAskLittleOfAStillGameAndFollowAMovingOneTickByTick)
 {
     follow.Begin(Game);
-    follow.Tick();  // the first tick takes in what it sees
     game.queries = 0;
-    game.rectQueries = 0;
-    for (int i = 1; i < FullCheckEveryTicks; ++i)
-        follow.Tick();
-    EXPECT_EQ(game.queries, 0) << "a still game costs the rectangle alone";
-    EXPECT_EQ(game.rectQueries, FullCheckEveryTicks - 1);
+    const auto ticks = [&](int n) {
+        game.rectQueries = 0;
+        for (int i = 0; i < n; ++i)
+            follow.Tick();
+        return game.rectQueries;
+    };
+    EXPECT_EQ(ticks(StillAfterChecks), StillAfterChecks) << "one rectangle a tick at first";
+    EXPECT_EQ(game.queries, StillAfterChecks / FullCheckEveryChecks) << "and the rest now and then";
+    EXPECT_EQ(ticks(10 * StillCheckEveryTicks), 10) << "a still game is asked less often";
+    EXPECT_TRUE(overlay.writes.empty());
 
     game.rect = {300, 150, 1100, 750};
-    follow.Tick();
-    EXPECT_EQ(overlay.rect.left, 300) << "a move is followed at the next tick";
+    ticks(StillCheckEveryTicks);
+    EXPECT_EQ(overlay.rect.left, 300) << "a move is seen at the next check";
+    EXPECT_EQ(ticks(4), 4) << "a moving game is asked at every tick again";
 
     game.shown = false;  // hidden in place: the rectangle says nothing
-    for (int i = 0; i < FullCheckEveryTicks; ++i)
-        follow.Tick();
+    ticks(StillAfterChecks + StillCheckEveryTicks * FullCheckEveryChecks);
     EXPECT_EQ(view.log.back(), "hide");
     game.exists = false;
-    follow.Tick();
+    ticks(StillCheckEveryTicks);
     EXPECT_EQ(view.log.back(), "ended");
 }
 
