@@ -220,8 +220,6 @@ double CpuShareOver(const Process& process, int seconds)
 int Idle(const std::wstring& program, const std::wstring& floor, int seconds, int reps, bool memoryOnly)
 {
     std::array<Paired, PhaseCount> cpu;
-    // The attach lock follows its still target; the plain lock has nothing to follow.
-    Paired follow;
     Paired hover;
     std::vector<double> worst;
     std::vector<double> minimal;
@@ -277,12 +275,10 @@ int Idle(const std::wstring& program, const std::wstring& floor, int seconds, in
             }
             Sleep(static_cast<DWORD>(seconds) * 1000);
             const double wall = Now() - wall0;
-            std::array<double, PhaseCount> used{};
             for (int p = 0; p < PhaseCount; ++p) {
-                used[static_cast<size_t>(p)] = 100 * (programs[p]->CpuSeconds() - program0[p]) / wall;
-                cpu[p].Add(used[static_cast<size_t>(p)], 100 * (floors[p]->CpuSeconds() - floor0[p]) / wall);
+                cpu[p].Add(100 * (programs[p]->CpuSeconds() - program0[p]) / wall,
+                           100 * (floors[p]->CpuSeconds() - floor0[p]) / wall);
             }
-            follow.Add(used[LockedAfterAttach], used[LockedDirectly]);
         }
         double peak = 0;
         double linux = 0;
@@ -341,12 +337,6 @@ int Idle(const std::wstring& program, const std::wstring& floor, int seconds, in
                 "Idle cost", Phases[p].name, std::to_string(seconds) + " s", cpu[p], 1.25, "%",
                 trouble[p].empty() ? std::string("CPU share of one core; ") + Phases[p].floorNote : trouble[p]));
         }
-        Print(RatioRow("Idle cost", "locked after attach, following a still game", std::to_string(seconds) + " s",
-                       follow, 1.1, "%",
-                       trouble[LockedAfterAttach].empty() && trouble[LockedDirectly].empty()
-                           ? "CPU share of one core; floor: the same program locked by Ctrl+Shift+F2, "
-                             "nothing to follow, side by side"
-                           : "a lock failed"));
         Print(RatioRow("Idle cost", "locked, pointer resting on a console button",
                        std::to_string(std::max(seconds / 2, 1)) + " s", hover, 1.25, "%",
                        hoverTrouble.empty()

@@ -42,7 +42,12 @@ void GameFollow::SetEnabled(bool enabled)
     if (!target_ || enabled == enabled_) return;
     enabled_ = enabled;
     if (enabled_) {
-        if (const auto snapshot = queries_.Query(target_)) Anchor(snapshot->rect);
+        const auto snapshot = queries_.Query(target_);
+        if (!snapshot) {
+            End();
+            return;
+        }
+        Anchor(snapshot->rect);
     } else {
         ShowOverlay();
     }
@@ -105,7 +110,8 @@ void GameFollow::TargetMayHaveChanged()
 
 void GameFollow::Tick()
 {
-    if (!target_) return;
+    // Turned off, it costs nothing at all; a window that ended meanwhile is noticed when it is turned on.
+    if (!target_ || !enabled_) return;
     const int interval = stillChecks_ >= StillAfterChecks ? StillCheckEveryTicks : 1;
     if (++ticksSinceCheck_ < interval) return;
     ticksSinceCheck_ = 0;

@@ -185,6 +185,16 @@ TEST_F(Following, TurnedOffItStaysAndTurnedOnItKeepsThePlaceRelativeToTheGameAsI
     follow.SetEnabled(true);
     MoveGame({510, 490, 1310, 1090});
     EXPECT_EQ(overlay.rect, (OverlayRect{210, 140, 800, 600}));
+
+    // Off, the ticks ask nothing; a window that ended meanwhile is noticed when following is turned on.
+    follow.SetEnabled(false);
+    game.rectQueries = 0;
+    game.exists = false;
+    follow.Tick();
+    EXPECT_EQ(game.rectQueries, 0);
+    view.log.clear();
+    follow.SetEnabled(true);
+    EXPECT_EQ(view.log, (std::vector<std::string>{"item unchecked grayed", "ended"}));
 }
 
 TEST_F(Following, FullScreenPausesAndLeavingItCatchesUpWithTheGame)
