@@ -148,13 +148,6 @@ TEST_F(Playing, TheAttachLockFollowsTheGameMovedResizedFullScreenMinimisedAndClo
     EXPECT_EQ(bar->back().caption, PlayingMenu) << "游戏中 is the last menu";
     EXPECT_TRUE(FollowItemIs(true, false)) << "after the attach lock";
     EXPECT_TRUE(FollowsTheGame()) << "right after the lock";
-    if (RunningUnderWine()) {
-        EXPECT_EQ(RunWineRepro(L"win-events"), 1u) << "Wine now delivers window events: the hooks carry the follow";
-        NoteWineLimit(
-            "Wine 8 reports no window events (wine_repro win-events: an out-of-context SetWinEventHook sees nothing "
-            "of a window moved, minimised, restored and closed, in another process or in its own); the follow "
-            "runs on the overlay's 60 ms tick there");
-    }
 
     SetWindowPos(Game().Frame(), nullptr, 200, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(FollowsTheGame()) << "after the game moved";
@@ -185,6 +178,14 @@ TEST_F(Playing, TheAttachLockFollowsTheGameMovedResizedFullScreenMinimisedAndClo
     EXPECT_TRUE(EqualRect(&now, &last)) << "the overlay moved after the game ended: " << Describe(now);
     EXPECT_TRUE(IsWindowVisible(Overlay()));
     EXPECT_TRUE(Program().Running());
+    // Its windows would lie over the game: run once the game has gone.
+    if (RunningUnderWine()) {
+        EXPECT_EQ(RunWineRepro(L"win-events"), 1u) << "Wine now delivers window events: the hooks carry the follow";
+        NoteWineLimit(
+            "Wine 8 reports no window events (wine_repro win-events: an out-of-context SetWinEventHook sees nothing "
+            "of a window moved, minimised, restored and closed, in another process or in its own); the follow "
+            "runs on the overlay's 60 ms tick there");
+    }
 }
 
 TEST_F(Playing, FineTuneOffsetsAreKeptAndFullScreenPausesFollowing)
