@@ -160,7 +160,16 @@ TEST_F(Playing, TheAttachLockFollowsTheGameMovedResizedFullScreenMinimisedAndClo
     SetWindowLongPtrW(Game().Frame(), GWL_STYLE, (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
     SetWindowPos(Game().Frame(), nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                  SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_TRUE(FollowsTheGame()) << "after the game went full screen";
+    if (RunningUnderWine()) {
+        // The window manager may raise a full-screen window above the top-most ones: only the place can be checked.
+        EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRectOf(Overlay()), WindowRectOf(Game().Screen())); }, 5s))
+            << "after the game went full screen";
+        NoteWineLimit(
+            "the game's full screen: the window manager may raise it above the top-most overlay, so only "
+            "the overlay's place is checked there");
+    } else {
+        EXPECT_TRUE(FollowsTheGame()) << "after the game went full screen";
+    }
     SetWindowLongPtrW(Game().Frame(), GWL_STYLE, style);
     SetWindowPos(Game().Frame(), nullptr, 120, 80, 500, 400, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(FollowsTheGame()) << "after the game came back from full screen";
