@@ -47,12 +47,16 @@ App::App()
       counter_(programDirectory_, state_),
       console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_, alignment_,
                 overlay_}),
-      screenshots_(gdiPlus_, state_, counter_, loop_)
+      screenshots_(gdiPlus_, state_, counter_, loop_),
+      follow_(overlay_.Geometry(), targetQueries_, *this)
 {
     // Lines on the game's pixels follow every move and resize of the overlay.
     overlay_.SetClientMovedListener([this] {
         if (console_.IsOpen()) console_.RedrawAligned();
     });
+    console_.SetPlaying(follow_, *this);
+    // Events the system did not deliver are caught up on the tick that runs anyway.
+    overlay_.SetTickListener([this] { GameTick(); });
 }
 
 int App::Run()
@@ -112,7 +116,62 @@ void App::OpenConsole()
 {
     // Opened at most once at a time; a console that cannot be made leaves nothing to wait for.
     if (console_.IsOpen() || !console_.Create()) return;
+    StartFollowing();
     console::RunModal(console_, loop_);
+}
+
+void App::StartFollowing()
+{
+    follow_.Begin(overlay_.AttachTarget());
+    if (follow_.Target()) {
+        (void)watch_.Start(reinterpret_cast<HWND>(follow_.Target()), [this] { GameMayHaveChanged(); });
+    }
+}
+
+void App::GameMayHaveChanged()
+{
+    if (!follow_.Target()) return;
+    follow_.TargetMayHaveChanged();
+    if (!follow_.Target()) watch_.Stop();
+}
+
+void App::GameTick()
+{
+    if (!follow_.Target()) return;
+    follow_.Tick();
+    if (!follow_.Target()) watch_.Stop();
+}
+
+void App::SetOverlayShownWithGame(bool shown)
+{
+    hiddenWithGame_ = !shown;
+    ApplyOverlayShown();
+}
+
+void App::ShowFollowItem(bool checked, bool enabled)
+{
+    console_.ShowFollowItem(checked, enabled);
+}
+
+void App::TellFollowEnded()
+{
+    win::ShowMessage(FollowEndedMessage);
+}
+
+bool App::TogglePatternHidden()
+{
+    patternHidden_ = !patternHidden_;
+    ApplyOverlayShown();
+    return patternHidden_;
+}
+
+void App::ApplyOverlayShown()
+{
+    const HWND overlay = overlay_.Handle();
+    const bool show = !patternHidden_ && !hiddenWithGame_;
+    if (!overlay || (IsWindowVisible(overlay) != FALSE) == show) return;
+    // Never activated: the game keeps the keyboard.
+    ShowWindow(overlay, show ? SW_SHOWNA : SW_HIDE);
 }
 
 // Both menus, the console's also while it is closed: it shows its marks when it opens.

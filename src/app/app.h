@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "app/game_watch.h"
 #include "capture/counter_store.h"
 #include "capture/gdiplus.h"
 #include "capture/screenshots.h"
 #include "console/console_modal.h"
 #include "console/console_window.h"
+#include "core/game_follow.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "overlay/overlay_window.h"
@@ -16,7 +18,7 @@
 
 namespace vornelle::app {
 
-class App final : public ProgramCommands, public ModeMarksView {
+class App final : public ProgramCommands, public ModeMarksView, public FollowView, public PatternVisibility {
 public:
     App();
     // Start-up, the message loop and the shutdown; returns the process exit code.
@@ -31,7 +33,17 @@ public:
     void ClearScreenshotCount() override;
     void OpenScreenshotFolder() override;
 
+    void SetOverlayShownWithGame(bool shown) override;
+    void ShowFollowItem(bool checked, bool enabled) override;
+    void TellFollowEnded() override;
+    bool TogglePatternHidden() override;
+
 private:
+    void StartFollowing();
+    void GameMayHaveChanged();
+    void GameTick();
+    void ApplyOverlayShown();
+
     void PrepareProcess();
     void ReleaseAtExit();
 
@@ -45,6 +57,11 @@ private:
     capture::CounterStore counter_;
     console::ConsoleWindow console_;
     capture::ScreenshotCommands screenshots_;
+    Win32TargetQueries targetQueries_;
+    GameFollow follow_;
+    GameWatch watch_;
+    bool patternHidden_ = false;
+    bool hiddenWithGame_ = false;
 };
 
 // The folder of the executable, without a trailing backslash.

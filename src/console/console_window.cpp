@@ -8,6 +8,7 @@
 #include "console/dpi.h"
 #include "core/geometry.h"
 #include "core/image_format.h"
+#include "core/playing_keys.h"
 #include "core/strength.h"
 #include "win/failure_note.h"
 #include "win/message_box.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr DWORD ConsoleStyle = WS_POPUP | WS_CAPTION;
 constexpr DWORD ConsoleExtendedStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
 constexpr COLORREF TextColour = RGB(0, 0, 0);
+// After the caption of a key that another program holds.
+constexpr std::string_view KeyTakenNote = "（快捷键已被其他程序占用）";
 
 void SetNumber(HWND control, int value)
 {
@@ -74,7 +77,18 @@ bool ConsoleWindow::Create()
         return false;
     }
     ConsoleCreated();
+    RegisterGlobalHotkeys();
     return true;
+}
+
+void ConsoleWindow::RegisterGlobalHotkeys()
+{
+    hotkeys_.RegisterAll(Handle());
+    for (const RegisteredHotkey& key : hotkeys_.Keys()) {
+        menu_.SetItemEnabled(key.Id(), key.Held());
+        menu_.SetItemNote(key.Id(), key.Held() ? std::string_view() : KeyTakenNote);
+    }
+    RebuildMenuBar();
 }
 
 bool ConsoleWindow::CreateControls()
@@ -159,6 +173,7 @@ LRESULT ConsoleWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_TIMER: OnTimer(wParam); return 0;
+        case WM_HOTKEY: OnHotkey(static_cast<int>(wParam)); return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
             return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message);
@@ -189,6 +204,7 @@ LRESULT ConsoleWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_DESTROY:
             links_.loop.RemoveKeyTarget(Handle());
             links_.loop.RemoveDialogTarget(Handle());
+            hotkeys_.ReleaseAll();
             // The menu bar stays with its view, which alone destroys it.
             SetMenu(Handle(), nullptr);
             strengthSlider_.Attach(nullptr);
@@ -204,8 +220,7 @@ LRESULT ConsoleWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void ConsoleWindow::OnCommand(int id, int code, HWND control)
 {
     if (!control) {
-        OnMenuCommand(id);
-        AfterMenuCommand(id);
+        RunMenuCommand(id);
         return;
     }
     if (code != BN_CLICKED) return;
@@ -221,6 +236,12 @@ void ConsoleWindow::OnCommand(int id, int code, HWND control)
     }
 }
 
+void ConsoleWindow::RunMenuCommand(int id)
+{
+    OnMenuCommand(id);
+    AfterMenuCommand(id);
+}
+
 void ConsoleWindow::OnMenuCommand(int id)
 {
     if (OnPixelAlignCommand(id)) return;
@@ -233,9 +254,14 @@ void ConsoleWindow::OnMenuCommand(int id)
         return;
     }
     if (id == ModeCommandId(ScanMode::CrtDots)) {
-        if (FullScreenCarriesCrtDots()) EnterCrtMode(commands_);
+        if (!FullScreenCarriesCrtDots()) return;
+        // It covers the screen for a while and puts the overlay back itself.
+        if (follow_) follow_->Hold();
+        EnterCrtMode(commands_);
+        if (follow_) follow_->Release();
         return;
     }
+    if (OnPlayingCommand(static_cast<CommandId>(id))) return;
     if (const auto format = FormatOfCommand(id)) {
         links_.program.SaveScreenshot(*format);
         return;
@@ -245,8 +271,14 @@ void ConsoleWindow::OnMenuCommand(int id)
         case CommandId::ShowHelp: links_.program.ShowHelp(); break;
         case CommandId::ShowUpdatePage: links_.program.ShowUpdatePage(); break;
         case CommandId::MinimiseConsole: MinimiseConsole(commands_); break;
-        case CommandId::FullScreen: FullScreenCommand(commands_); break;
-        case CommandId::Windowed: WindowedCommand(commands_); break;
+        case CommandId::FullScreen:
+            FullScreenCommand(commands_);
+            if (follow_) follow_->SetOverlayFullScreen(true);
+            break;
+        case CommandId::Windowed:
+            WindowedCommand(commands_);
+            if (follow_) follow_->SetOverlayFullScreen(false);
+            break;
         case CommandId::OpenScreenshotFolder: links_.program.OpenScreenshotFolder(); break;
         case CommandId::ClearScreenshotCount: links_.program.ClearScreenshotCount(); break;
         default:
@@ -267,10 +299,67 @@ bool ConsoleWindow::OverlayCarries(ScanMode mode)
 
 bool ConsoleWindow::FullScreenCarriesCrtDots()
 {
-    const win::Win32ScreenMetrics screen;
+    // The dots cover the overlay's monitor.
+    const ScreenMetrics& screen = links_.overlayPatterns.screen;
     if (win::WindowShapeCarries(ScanMode::CrtDots, screen.ScreenWidth(), screen.ScreenHeight())) return true;
     ShowMessage(CrtModeBeyondWine);
     return false;
+}
+
+bool ConsoleWindow::OnPlayingCommand(CommandId id)
+{
+    switch (id) {
+        case CommandId::FollowGame:
+            if (follow_) follow_->Toggle();
+            return true;
+        case CommandId::StrengthUp: StepStrength(+1); return true;
+        case CommandId::StrengthDown: StepStrength(-1); return true;
+        case CommandId::NextScanMode:
+        case CommandId::PreviousScanMode:
+            // As the mode's own menu item: the same checks, and drawn on the grid while alignment is on.
+            RunMenuCommand(ModeCommandId(ScanModeAfterKey(links_.checks, id == CommandId::NextScanMode ? +1 : -1)));
+            return true;
+        case CommandId::TogglePattern:
+            if (visibility_) SetItemChecked(CommandId::TogglePattern, visibility_->TogglePatternHidden());
+            return true;
+        case CommandId::QuickScreenshotPng: links_.program.SaveScreenshot(ImageFormat::Png); return true;
+        case CommandId::BringConsoleBack: BringBack(); return true;
+        default: return false;
+    }
+}
+
+void ConsoleWindow::OnHotkey(int id)
+{
+    // A box or dialog of the program is open: it has the user's attention, only the way back to the console works.
+    if (!IsWindowEnabled(Handle()) && id != Id(CommandId::BringConsoleBack)) return;
+    if (hotkeys_.Holds(id)) RunMenuCommand(id);
+}
+
+void ConsoleWindow::StepStrength(int direction)
+{
+    strengthSlider_.Write(
+        StrengthAfterKey(strengthSlider_.Read(), direction, StrengthTrackbar::Min, StrengthTrackbar::Max));
+    StrengthChanged();
+}
+
+void ConsoleWindow::SetPlaying(GameFollow& follow, PatternVisibility& visibility)
+{
+    follow_ = &follow;
+    visibility_ = &visibility;
+}
+
+void ConsoleWindow::ShowFollowItem(bool checked, bool enabled)
+{
+    menu_.SetItemChecked(Id(CommandId::FollowGame), checked);
+    menu_.SetItemEnabled(Id(CommandId::FollowGame), enabled);
+    RebuildMenuBar();
+}
+
+void ConsoleWindow::BringBack()
+{
+    if (!Handle()) return;
+    if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
+    Show();
 }
 
 void ConsoleWindow::SetConsoleShown(bool shown)

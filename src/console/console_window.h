@@ -9,9 +9,11 @@
 #include "console/console_controls.h"
 #include "console/console_aside_read.h"
 #include "console/console_layout.h"
+#include "console/global_hotkeys.h"
 #include "console/resolution_dialog.h"
 #include "console/strength_trackbar.h"
 #include "core/console_commands.h"
+#include "core/game_follow.h"
 #include "core/menu_model.h"
 #include "core/pixel_alignment.h"
 #include "core/program_commands.h"
@@ -64,6 +66,13 @@ public:
     // The pattern drawn on the game's pixels again after the overlay moved, when alignment is on.
     void RedrawAligned();
 
+    // What the "游戏中" menu acts on; without it those items do nothing.
+    void SetPlaying(GameFollow& follow, PatternVisibility& visibility);
+    void ShowFollowItem(bool checked, bool enabled);
+    // Restored if minimised, then in front and active.
+    void BringBack();
+    const GlobalHotkeys& Hotkeys() const { return hotkeys_; }
+
     HWND ControlHandle(Control control) const { return controls_.Handle(control); }
     HWND FineTuneButton(std::size_t row) const { return controls_.FineTuneButton(row); }
     HWND StepRadio(std::size_t row) const { return controls_.StepRadio(row); }
@@ -82,6 +91,8 @@ private:
     void RebuildMenuBar();
 
     void OnCommand(int id, int code, HWND control);
+    // A menu command as the user gives it, from the menu, a hotkey or a system-wide key.
+    void RunMenuCommand(int id);
     void OnMenuCommand(int id);
     // False, after saying so, when the window system cannot show the pattern on the overlay.
     bool OverlayCarries(ScanMode mode);
@@ -89,6 +100,10 @@ private:
     bool OnPixelAlignCommand(int id);
     void AfterMenuCommand(int id);
     void AskSourceResolution();
+    bool OnPlayingCommand(CommandId id);
+    void OnHotkey(int id);
+    void RegisterGlobalHotkeys();
+    void StepStrength(int direction);
     void OnTimer(UINT_PTR id);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void OnActivate(bool active);
@@ -108,6 +123,9 @@ private:
     ConsoleControlSet controls_;
     int dpi_ = LayoutDpi;
     HWND lastFocus_ = nullptr;
+    GlobalHotkeys hotkeys_;
+    GameFollow* follow_ = nullptr;
+    PatternVisibility* visibility_ = nullptr;
 };
 
 }  // namespace vornelle::console

@@ -3,8 +3,23 @@
 namespace vornelle {
 namespace {
 
+struct KeyName {
+    Key key;
+    std::string_view text;
+};
+
+constexpr std::array<KeyName, 4> KeyNames{{
+    {Key::PageUp, "PgUp"},
+    {Key::PageDown, "PgDn"},
+    {Key::End, "End"},
+    {Key::Home, "Home"},
+}};
+
 std::string KeyText(Key key)
 {
+    for (const KeyName& name : KeyNames) {
+        if (name.key == key) return std::string(name.text);
+    }
     const int code = static_cast<int>(key);
     if (code >= static_cast<int>(Key::F1) && code <= static_cast<int>(Key::F12)) {
         return "F" + std::to_string(code - static_cast<int>(Key::F1) + 1);
@@ -24,9 +39,10 @@ constexpr std::array<ModifierName, 3> ModifierNames{{
     {Modifiers::Alt, "Alt+"},
 }};
 
-std::string DisplayCaption(const MenuItemDef& def)
+std::string DisplayCaption(const MenuItemDef& def, const std::string& note)
 {
     std::string caption(def.caption);
+    caption += note;
     if (def.hotkey.IsSet()) caption += "\t" + HotkeyText(def.hotkey);
     return caption;
 }
@@ -49,7 +65,7 @@ MenuModel::MenuModel(std::span<const MenuDef> menus)
     for (const MenuDef& def : menus) {
         Menu menu{def, def.initiallyShown, {}};
         for (const MenuItemDef& item : def.items)
-            menu.items.push_back({false, item.initiallyEnabled});
+            menu.items.push_back({false, item.initiallyEnabled, {}});
         menus_.push_back(std::move(menu));
     }
 }
@@ -80,6 +96,16 @@ bool MenuModel::SetItemChecked(int id, bool checked)
     return ForEachItem(id, [checked](ItemState& item) { item.checked = checked; });
 }
 
+bool MenuModel::SetItemEnabled(int id, bool enabled)
+{
+    return ForEachItem(id, [enabled](ItemState& item) { item.enabled = enabled; });
+}
+
+bool MenuModel::SetItemNote(int id, std::string_view note)
+{
+    return ForEachItem(id, [note](ItemState& item) { item.note = std::string(note); });
+}
+
 MenuBar MenuModel::Build() const
 {
     MenuBar bar;
@@ -93,7 +119,7 @@ MenuBar MenuModel::Build() const
                 built.items.push_back({0, true, {}, false, true});
                 continue;
             }
-            built.items.push_back({def.id, false, DisplayCaption(def), state.checked, state.enabled});
+            built.items.push_back({def.id, false, DisplayCaption(def, state.note), state.checked, state.enabled});
             // A grayed item's hotkey would not run its command either, so it gets none.
             if (def.hotkey.IsSet() && state.enabled) bar.accelerators.push_back({def.hotkey, def.id});
         }

@@ -19,7 +19,14 @@ namespace vornelle {
 // Values are the window system's virtual-key codes.
 enum class Key : std::uint8_t {
     None = 0,
+    PageUp = 0x21,
+    PageDown = 0x22,
+    End = 0x23,
+    Home = 0x24,
+    C = 0x43,
     G = 0x47,
+    H = 0x48,
+    S = 0x53,
     T = 0x54,
     F1 = 0x70,
     F2,
@@ -59,7 +66,7 @@ struct Hotkey {
     friend constexpr bool operator==(Hotkey, Hotkey) = default;
 };
 
-// As shown after the tab in a caption: "Ctrl+Shift+F1", "Shift+F12", "Ctrl+T", "F1".
+// As shown after the tab in a caption: "Ctrl+Shift+F1", "Shift+F12", "Ctrl+T", "F1", "Ctrl+Alt+PgUp".
 std::string HotkeyText(Hotkey hotkey);
 
 enum class ItemKind : std::uint8_t { Item, Separator };
@@ -114,14 +121,19 @@ public:
     void SetMenuShown(std::size_t menu, bool shown);
     // Acts on every item with the id; false when there is none.
     bool SetItemChecked(int id, bool checked);
+    // For items whose use depends on the run (a lock's target, a key another program holds).
+    bool SetItemEnabled(int id, bool enabled);
+    // Shown after the caption, before the hotkey; empty for none.
+    bool SetItemNote(int id, std::string_view note);
 
     MenuBar Build() const;
 
 private:
-    // An item's enabled state is its definition's for the whole run.
+    // An item's enabled state is its definition's unless SetItemEnabled changes it.
     struct ItemState {
         bool checked = false;
         bool enabled = true;
+        std::string note;
     };
     struct Menu {
         MenuDef def;
@@ -158,6 +170,14 @@ enum class CommandId : int {
     AutoAlignPixels,
     AlignToResolution,
     CancelPixelAlignment,
+    FollowGame,
+    StrengthUp,
+    StrengthDown,
+    NextScanMode,
+    PreviousScanMode,
+    TogglePattern,
+    QuickScreenshotPng,
+    BringConsoleBack,
     // Then one id per ScanMode, in catalogue order.
     ModeFirst = 1100,
 };
@@ -218,6 +238,10 @@ constexpr Hotkey Shift(Key key)
 constexpr Hotkey CtrlShift(Key key)
 {
     return {key, Modifiers::Ctrl | Modifiers::Shift};
+}
+constexpr Hotkey CtrlAlt(Key key)
+{
+    return {key, Modifiers::Ctrl | Modifiers::Alt};
 }
 
 inline constexpr std::array OverlayStartItems{
@@ -291,6 +315,22 @@ inline constexpr std::array PixelAlignItems{
     Item(CommandId::CancelPixelAlignment, "取消像素对齐"),
 };
 
+// Keys that work from inside the game: the console registers them with the system while it is open. Not
+// Ctrl+Alt with the arrows: graphics drivers turn the screen with them, desktops switch workspaces.
+inline constexpr std::array PlayingItems{
+    Item(CommandId::FollowGame, "跟随游戏窗口"),
+    MenuSeparator,
+    Item(CommandId::StrengthUp, "增强扫描强度", CtrlAlt(Key::PageUp)),
+    Item(CommandId::StrengthDown, "减弱扫描强度", CtrlAlt(Key::PageDown)),
+    MenuSeparator,
+    Item(CommandId::NextScanMode, "下一种扫描模式", CtrlAlt(Key::End)),
+    Item(CommandId::PreviousScanMode, "上一种扫描模式", CtrlAlt(Key::Home)),
+    Item(CommandId::TogglePattern, "隐藏扫描图案", CtrlAlt(Key::H)),
+    MenuSeparator,
+    Item(CommandId::QuickScreenshotPng, "截取图像 (PNG 格式)", CtrlAlt(Key::S)),
+    Item(CommandId::BringConsoleBack, "显示控制台", CtrlAlt(Key::C)),
+};
+
 }  // namespace menu_detail
 
 // Indices of the overlay's top-level menus in OverlayMenus.
@@ -304,16 +344,28 @@ inline constexpr std::array<MenuDef, 4> OverlayMenus{{
 }};
 
 // Indices of the console's top-level menus in ConsoleMenus.
-enum class ConsoleMenu : std::size_t { Start, Resolution, ScanModes, Functions, About, PixelAlign };
+enum class ConsoleMenu : std::size_t { Start, Resolution, ScanModes, Functions, About, PixelAlign, Playing };
 
-inline constexpr std::array<MenuDef, 6> ConsoleMenus{{
+// "游戏中" stays the last menu, whatever comes before it.
+inline constexpr std::array<MenuDef, 7> ConsoleMenus{{
     {"开始", menu_detail::ConsoleStartItems},
     {"分辨率设置", menu_detail::ConsoleResolutionItems},
     {"扫描模式", menu_detail::ConsoleModeItems},
     {"功能", menu_detail::ConsoleFunctionItems},
     {"关于", menu_detail::AboutItems},
     {"像素对齐", menu_detail::PixelAlignItems},
+    {"游戏中", menu_detail::PlayingItems},
 }};
+
+// The system-wide keys: the hotkey items of "游戏中", in menu order.
+inline constexpr auto GlobalHotkeyItems = [] {
+    std::array<MenuItemDef, 7> items{};
+    std::size_t n = 0;
+    for (const MenuItemDef& item : menu_detail::PlayingItems) {
+        if (item.kind == ItemKind::Item && item.hotkey.IsSet()) items[n++] = item;
+    }
+    return items;
+}();
 
 constexpr std::size_t MenuIndex(OverlayMenu menu)
 {

@@ -61,6 +61,7 @@ bool OverlayWindow::Create()
     monitors_.Attach(Handle());
     timers_.Attach(Handle());
     pointer_.Attach(Handle());
+    attachTarget_.SetOwnWindow(reinterpret_cast<WindowId>(Handle()));
     RebuildMenuBar();
     loop_.AddKeyTarget(Handle(), menuBar_.Accelerators());
     OverlayCreated();
@@ -235,7 +236,10 @@ void OverlayWindow::OnTimer(UINT_PTR id)
 {
     switch (win::OverlayWindowTimers::FromEventId(id)) {
         case OverlayTimer::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
-        case OverlayTimer::Attach: AttachTick(state_, geometry_, pointer_); break;
+        case OverlayTimer::Attach:
+            AttachTick(state_, geometry_, attachTarget_);
+            if (tickListener_) tickListener_();
+            break;
         case OverlayTimer::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
     }
 }
@@ -247,8 +251,14 @@ void OverlayWindow::OnCommand(int id)
         return;
     }
     switch (static_cast<CommandId>(id)) {
-        case CommandId::SmartAttach: SmartAttach(commands_); break;
-        case CommandId::LockCurrentWindow: LockCurrentWindow(commands_); break;
+        case CommandId::SmartAttach:
+            attachTarget_.Forget();
+            SmartAttach(commands_);
+            break;
+        case CommandId::LockCurrentWindow:
+            attachTarget_.Forget();
+            LockCurrentWindow(commands_);
+            break;
         case CommandId::LockFromAttach: LockFromAttach(commands_); break;
         case CommandId::ReturnFromAttach: ReturnFromAttach(commands_); break;
         case CommandId::ExitProgram: program_.ExitProgram(); break;

@@ -9,6 +9,7 @@
 #include "core/monitors.h"
 #include "core/overlay_commands.h"
 #include "core/pixel_alignment.h"
+#include "core/playing_keys.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
 #include "overlay/window_under_pointer.h"
@@ -71,6 +72,11 @@ public:
     LONG_PTR ExtendedStyle() const;
     void SetExtendedStyle(LONG_PTR style);
 
+    // The game window an attach lock was made on; 0 after a plain lock.
+    WindowId AttachTarget() const { return attachTarget_.LastTarget(); }
+    // Called on every tick of the attach timer, which runs for the whole life of the window.
+    void SetTickListener(std::function<void()> listener) { tickListener_ = std::move(listener); }
+
     void HideSplash() override;
     // Rebuilds the menu bar from the overlay's half of the marks.
     void ShowModeMarks();
@@ -116,8 +122,10 @@ private:
     OverlayScreen screen_{monitors_};
     // The monitor the canvas was made for; -1 before it exists.
     int canvasMonitor_ = -1;
+    std::function<void()> tickListener_;
     win::DibCanvas canvas_;
     WindowUnderPointer pointer_{canvas_};
+    AttachTargetRecorder attachTarget_{pointer_};
     PlainIntStore alphaSlider_;
     PatternContext patterns_;
     OverlayCommandContext commands_;

@@ -108,12 +108,12 @@ TEST(OverlayMenuModel, ModeChecksBecomeCheckMarks)
     }
 }
 
-TEST(ConsoleMenuModel, StartsWithSixMenusAndAGrayedHintWithoutHotkey)
+TEST(ConsoleMenuModel, StartsWithItsMenusInOrderAndAGrayedHintWithoutHotkey)
 {
     MenuModel model(ConsoleMenus);
     const MenuBar bar = model.Build();
     EXPECT_EQ(MenuCaptions(bar),
-              (std::vector<std::string>{"开始", "分辨率设置", "扫描模式", "功能", "关于", "像素对齐"}));
+              (std::vector<std::string>{"开始", "分辨率设置", "扫描模式", "功能", "关于", "像素对齐", "游戏中"}));
     EXPECT_EQ(FindBuilt(bar, CommandId::AutoAlignPixels)->caption, "自动对齐游戏像素\tCtrl+G");
     EXPECT_EQ(FindBuilt(bar, CommandId::AlignToResolution)->caption, "按游戏分辨率对齐…");
     EXPECT_EQ(FindBuilt(bar, CommandId::CancelPixelAlignment)->caption, "取消像素对齐");

@@ -463,13 +463,18 @@ TEST_F(ConsoleTest, MenuBarCarriesTheModelsStatesAndMarksSetBeforeOpening)
     R().checks.console[static_cast<std::size_t>(ScanMode::GridX1)] = true;
     ASSERT_TRUE(R().OpenConsole());
     const HMENU bar = GetMenu(Console());
-    ASSERT_EQ(GetMenuItemCount(bar), 6);
-    static constexpr const wchar_t* tops[] = {L"开始", L"分辨率设置", L"扫描模式", L"功能", L"关于", L"像素对齐"};
-    for (int i = 0; i < 6; ++i) {
+    const int count = GetMenuItemCount(bar);
+    ASSERT_EQ(count, 7);
+    static constexpr const wchar_t* tops[] = {L"开始", L"分辨率设置", L"扫描模式", L"功能",
+                                              L"关于", L"像素对齐",   L"游戏中"};
+    for (int i = 0; i < 7; ++i) {
         wchar_t text[64] = {};
         GetMenuStringW(bar, i, text, 64, MF_BYPOSITION);
         EXPECT_STREQ(text, tops[i]);
     }
+    wchar_t last[64] = {};
+    GetMenuStringW(bar, count - 1, last, 64, MF_BYPOSITION);
+    EXPECT_STREQ(last, L"游戏中") << "the menu for playing comes after every other";
     wchar_t text[64] = {};
     GetMenuStringW(bar, Id(CommandId::MinimiseConsole), text, 64, MF_BYCOMMAND);
     EXPECT_STREQ(text, L"最小化控制台\tCtrl+T");

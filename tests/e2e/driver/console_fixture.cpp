@@ -11,6 +11,28 @@ namespace vornelle::e2e {
 void LockedVornelle::LockAndOpenConsole()
 {
     PressOnOverlay(VK_F2, {VK_CONTROL, VK_SHIFT});
+    AcceptLockAndFindConsole();
+}
+
+void LockedVornelle::AttachLockAndOpenConsole()
+{
+    PressOnOverlay(VK_F1, {VK_CONTROL, VK_SHIFT});
+    const RECT area = WindowRectOf(Game().Screen());
+    // A point of the drawing area that the overlay at its start does not cover.
+    MoveMouseTo(POINT{area.left + 30, area.top + 30});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const RECT now = WindowRectOf(Overlay());
+            return EqualRect(&now, &area) != 0;
+        },
+        3s))
+        << "the attach did not snap onto the game's drawing area";
+    PressOnOverlay(VK_F1);
+    AcceptLockAndFindConsole();
+}
+
+void LockedVornelle::AcceptLockAndFindConsole()
+{
     ASSERT_TRUE(ConfirmMessage(L"提示", L"成功锁定窗口,控制台已启动!"));
     console_ = Program().WaitForWindow(ConsoleClass);
     ASSERT_TRUE(console_) << "the console did not open after the lock";

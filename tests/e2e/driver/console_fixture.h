@@ -20,6 +20,8 @@ protected:
 
     // Things a test does before the lock come first; use with ASSERT_NO_FATAL_FAILURE.
     void LockAndOpenConsole();
+    // The other lock: smart attach, the pointer onto the game's drawing area, F1 once the overlay lies on it.
+    void AttachLockAndOpenConsole();
 
     HWND Console() const { return console_; }
     // Moves the console, as a user drags it, so that it does not hide the overlay.
@@ -47,6 +49,8 @@ protected:
     std::vector<RECT> OtherWindowsOfTheProgram();
 
 private:
+    void AcceptLockAndFindConsole();
+
     HWND console_ = nullptr;
     RECT consoleHome_{};  // where it opened
 };

@@ -21,6 +21,15 @@ bool RealClickAt(POINT screen, Milliseconds timeout)
         .has_value();
 }
 
+bool RealKey(const std::string& keys, WORD key, std::initializer_list<WORD> modifiers, Milliseconds timeout)
+{
+    if (!RunningUnderWine()) {
+        PressKey(key, modifiers);
+        return true;
+    }
+    return RunUnixCommand("xdotool key --clearmodifiers " + keys, timeout).has_value();
+}
+
 bool RealDrag(POINT from, POINT to, Milliseconds timeout)
 {
     if (!RunningUnderWine()) {

@@ -30,6 +30,9 @@
 //                               screen ever shows a pure key-colour (green) pixel, 0 when never
 //   wine_repro key-pixel-hit    WindowFromPoint over a key-colour pixel of a layered window that lies over another
 //                               window: 1 when it answers the layered window (Wine), 0 when the window beneath
+//   wine_repro win-events       an out-of-context SetWinEventHook on another process whose window is moved,
+//                               minimised, restored and closed: 1 when none of its events arrive (Wine 8), 0 when
+//                               they do; the same hook on this process's own window is counted for comparison
 #ifndef UNICODE
 #define UNICODE
 #endif
@@ -592,10 +595,158 @@ int KeyFlash(std::wstring_view how)
     return mostGreen > 0 ? 1 : 0;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Window events of another process.
+
+constexpr wchar_t EventWindowClass[] = L"WineReproEventWindow";
+
+struct EventCounts {
+    int location = 0;
+    int minimise = 0;
+    int destroy = 0;
+    int any = 0;
+    int Total() const { return location + minimise + destroy; }
+};
+
+EventCounts* countedEvents = nullptr;
+HWND countedWindow = nullptr;
+
+void CALLBACK CountEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD)
+{
+    if (!countedEvents) return;
+    ++countedEvents->any;
+    if (window != countedWindow) return;
+    if (object != OBJID_WINDOW) return;
+    if (event == EVENT_OBJECT_LOCATIONCHANGE) ++countedEvents->location;
+    if (event == EVENT_SYSTEM_MINIMIZESTART || event == EVENT_SYSTEM_MINIMIZEEND) ++countedEvents->minimise;
+    if (event == EVENT_OBJECT_DESTROY) ++countedEvents->destroy;
+}
+
+LRESULT CALLBACK EventWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateEventWindow()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = EventWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = EventWindowClass;
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(0, EventWindowClass, L"wine_repro", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                        300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return window;
+}
+
+void PumpFor(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    MSG message{};
+    while (GetTickCount() - start < milliseconds) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+// Moves, minimises, restores and closes the window with the hooks set on its process.
+EventCounts CountEventsOf(HWND window, DWORD process, DWORD flags)
+{
+    EventCounts counts;
+    countedEvents = &counts;
+    countedWindow = window;
+    const HWINEVENTHOOK hooks[] = {
+        SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, nullptr, CountEvent, process, 0,
+                        flags),
+        SetWinEventHook(EVENT_SYSTEM_MINIMIZESTART, EVENT_SYSTEM_MINIMIZEEND, nullptr, CountEvent, process, 0, flags),
+        SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_DESTROY, nullptr, CountEvent, process, 0, flags),
+    };
+    // Everything else the system reports for the window, to tell "no events at all" from "not these".
+    const HWINEVENTHOOK others[] = {
+        SetWinEventHook(EVENT_MIN, EVENT_OBJECT_DESTROY - 1, nullptr, CountEvent, process, 0, flags),
+        SetWinEventHook(EVENT_OBJECT_DESTROY + 1, EVENT_OBJECT_LOCATIONCHANGE - 1, nullptr, CountEvent, process, 0,
+                        flags),
+        SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE + 1, EVENT_MAX, nullptr, CountEvent, process, 0, flags),
+    };
+    SetWindowPos(window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpFor(500);
+    ShowWindow(window, SW_MINIMIZE);
+    PumpFor(500);
+    ShowWindow(window, SW_RESTORE);
+    PumpFor(500);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    PumpFor(500);
+    for (const HWINEVENTHOOK hook : hooks)
+        if (hook) UnhookWinEvent(hook);
+    for (const HWINEVENTHOOK hook : others)
+        if (hook) UnhookWinEvent(hook);
+    countedEvents = nullptr;
+    std::wprintf(
+        L"hooks set: %d of 3; events: %d location, %d minimise/restore, %d destroy; %d of any kind for any window\n",
+        (hooks[0] != nullptr) + (hooks[1] != nullptr) + (hooks[2] != nullptr), counts.location, counts.minimise,
+        counts.destroy, counts.any);
+    return counts;
+}
+
+int EventWindowOnly()
+{
+    if (!CreateEventWindow()) return 2;
+    SetTimer(nullptr, 0, 20000, nullptr);  // never left behind
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER) break;
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+int WinEvents()
+{
+    std::wprintf(L"this process's own window, out of context: ");
+    const HWND own = CreateEventWindow();
+    if (!own) return 2;
+    PumpFor(300);
+    CountEventsOf(own, GetCurrentProcessId(), WINEVENT_OUTOFCONTEXT);
+
+    std::wstring commandLine = L"\"" + SelfPath() + L"\" win-events-window";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return 2;
+    HWND other = nullptr;
+    for (int i = 0; i < 200 && !other; ++i) {
+        Sleep(25);
+        HWND found = nullptr;
+        while ((found = FindWindowExW(nullptr, found, EventWindowClass, nullptr)) != nullptr) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(found, &process);
+            if (process == started.dwProcessId) other = found;
+        }
+    }
+    if (!other) {
+        TerminateProcess(started.hProcess, 1);
+        return 2;
+    }
+    PumpFor(300);
+    std::wprintf(L"another process's window, out of context: ");
+    const EventCounts counts =
+        CountEventsOf(other, started.dwProcessId, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    WaitForSingleObject(started.hProcess, 5000);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return counts.Total() == 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc > 1 && std::wstring_view(argv[1]) == L"win-events-window") return EventWindowOnly();
     if (LeaveMark()) return 0;
     const std::wstring_view command = argc > 1 ? argv[1] : L"";
     const std::wstring mark = TempPath(L"wine-repro-mark");
@@ -612,9 +763,10 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"key-pixel-hit") return KeyPixelHit();
     if (command == L"key-flash") return KeyFlash(option);
     if (command == L"caption-font") return CaptionFont();
+    if (command == L"win-events") return WinEvents();
     std::fwprintf(stderr,
                   L"usage: wine_repro "
                   L"user-classes|no-extension|missing-folder|virtual-store|late-answer|topmost-box|box-focus|key-pixel-"
-                  L"hit|caption-font|key-flash\n");
+                  L"hit|caption-font|key-flash|win-events\n");
     return 2;
 }

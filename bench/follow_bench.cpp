@@ -1,0 +1,319 @@
+// The locked pattern following the game of another process:
+//   follow_bench latency PROGRAM GAME [reps]         the time from the game window's move to the overlay at the
+//                                                    game's new place, as a window and as pixels on the screen
+//   follow_bench idle PROGRAM GAME [seconds] [reps]  the CPU share of a program following a still game beside
+//                                                    the same program locked on it with following turned off,
+//                                                    as every lock was before following existed
+// GAME is the stand-in emulator (demo_game): a framed window whose drawing area is one flat colour.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_follow.h"
+#include "core/menu_model.h"
+#include "core/program_state.h"
+#include "stats.h"
+#include "win_support.h"
+
+namespace vornelle::bench {
+namespace {
+
+constexpr wchar_t GameFrameClass[] = L"VornelleDemoGame";
+constexpr wchar_t GameScreenClass[] = L"VornelleDemoScreen";
+constexpr int Step = 40;
+constexpr double Timeout = 2.0;
+
+RECT RectOf(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+void PostCommand(HWND window, CommandId command)
+{
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(Id(command), 0), 0);
+}
+
+// Wine answers GetProcessTimes for another process with zeros: CPU time comes from the Linux side of the
+// Wine process, which the Z: drive shows.
+std::string ReadWholeFile(const std::wstring& path)
+{
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(file);
+    return text;
+}
+
+std::vector<std::wstring> NumericEntries(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (entry.cFileName[0] >= L'0' && entry.cFileName[0] <= L'9') names.emplace_back(entry.cFileName);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+// The Linux process whose arguments are exactly the program's path and the tag.
+std::wstring LinuxProcessFolder(const std::wstring& path, const std::wstring& tag)
+{
+    std::string want = Narrow(path);
+    want.push_back('\0');
+    want += Narrow(tag);
+    for (const auto& pid : NumericEntries(L"Z:\\proc")) {
+        const std::wstring folder = L"Z:\\proc\\" + pid;
+        // Wine rewrites the arguments in place and pads them with NULs.
+        std::string line = ReadWholeFile(folder + L"\\cmdline");
+        line.erase(line.find_last_not_of('\0') + 1);
+        if (line == want) return folder;
+    }
+    return {};
+}
+
+// Run time of every thread (schedstat, nanoseconds), in seconds.
+double LinuxCpuSeconds(const std::wstring& folder)
+{
+    double total = 0;
+    for (const auto& task : NumericEntries(folder + L"\\task"))
+        total += std::strtod(ReadWholeFile(folder + L"\\task\\" + task + L"\\schedstat").c_str(), nullptr) / 1e9;
+    return total;
+}
+
+HWND FrameOf(const ChildProcess& game)
+{
+    return WaitForWindow(game.Id(), GameFrameClass, 30);
+}
+
+// Smart attach onto the game's drawing area, then the lock; the console once it is open.
+HWND AttachLock(const ChildProcess& program, HWND overlay, HWND screen)
+{
+    PostCommand(overlay, CommandId::SmartAttach);
+    const RECT area = RectOf(screen);
+    SetCursorPos(area.left + 30, area.top + 30);
+    const double start = Now();
+    for (RECT now = RectOf(overlay); !EqualRect(&area, &now) && Now() - start < 10; now = RectOf(overlay))
+        Sleep(20);
+    PostCommand(overlay, CommandId::LockFromAttach);
+    const HWND box = WaitForWindow(program.Id(), MessageBoxClass, 10);
+    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return WaitForWindow(program.Id(), ConsoleClass, 10);
+}
+
+// One screen row read back again and again.
+class RowReader {
+public:
+    RowReader(int left, int top, int width) : left_(left), top_(top), width_(width)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        screen_ = GetDC(nullptr);
+        memory_ = CreateCompatibleDC(screen_);
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bits_ = static_cast<const DWORD*>(bits);
+        previous_ = SelectObject(memory_, bitmap_);
+    }
+    ~RowReader()
+    {
+        SelectObject(memory_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(memory_);
+        ReleaseDC(nullptr, screen_);
+    }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    void Read() { BitBlt(memory_, 0, 0, width_, 1, screen_, left_, top_, SRCCOPY | CAPTUREBLT); }
+    DWORD At(int x) const { return bits_[x - left_] & 0xFFFFFF; }
+
+private:
+    int left_, top_, width_;
+    HDC screen_ = nullptr;
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    const DWORD* bits_ = nullptr;
+};
+
+// The default pattern in the strip the move uncovered: client columns 2, 4, ... black, the others the game's.
+bool PatternShownIn(RowReader& row, int from, int to, int overlayLeft)
+{
+    row.Read();
+    for (int x = from; x < to; ++x) {
+        const int column = x - overlayLeft;
+        const bool dark = column >= 2 && column % 2 == 0;
+        if ((row.At(x) == 0) != dark) return false;
+    }
+    return true;
+}
+
+constexpr wchar_t GameArguments[] = L"--x 40 --y 40 --width 480 --height 360 --solid 2858C8";
+
+int Latency(const std::wstring& program, const std::wstring& game, int reps)
+{
+    ChildProcess demo(game, GameArguments);
+    const HWND frame = FrameOf(demo);
+    const HWND screen = frame ? FindWindowExW(frame, nullptr, GameScreenClass, nullptr) : nullptr;
+    ChildProcess vornelle(program, L"follow");
+    const HWND overlay = WaitForWindow(vornelle.Id(), OverlayClass, 30);
+    if (!screen || !overlay) {
+        std::printf("ERROR|follow|a window did not appear\n");
+        return 1;
+    }
+    Settle(500);
+    const HWND console = AttachLock(vornelle, overlay, screen);
+    if (!console) {
+        std::printf("ERROR|follow|the console did not open\n");
+        return 1;
+    }
+    const RECT consoleRect = RectOf(console);
+    SetWindowPos(console, nullptr, GetSystemMetrics(SM_CXSCREEN) - (consoleRect.right - consoleRect.left),
+                 GetSystemMetrics(SM_CYSCREEN) - (consoleRect.bottom - consoleRect.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+    Sleep(1500);
+
+    struct Moves {
+        std::vector<double> placed;
+        std::vector<double> shown;
+        std::vector<double> settled;
+        int missed = 0;
+    };
+    // Moves to and fro, with a pause before each: a short one as in a drag, or one long enough for the game
+    // to count as still.
+    const auto measure = [&](int count, DWORD pause) {
+        Moves moves;
+        for (int rep = 0; rep < count; ++rep) {
+            Sleep(pause);
+            const int dx = rep % 2 ? -Step : Step;
+            const RECT before = RectOf(screen);
+            const RECT outer = RectOf(frame);
+            // The strip that the overlay covers only after it has moved.
+            const int from = dx > 0 ? before.right : before.left + dx;
+            RowReader row(from, (before.top + before.bottom) / 2, Step);
+            const double t0 = Now();
+            SetWindowPos(frame, nullptr, outer.left + dx, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            double tPlaced = 0;
+            double tShown = 0;
+            // The window manager may place the game once more after the move: the overlay follows that too.
+            RECT lastWant = RectOf(screen);
+            double tGame = Now();
+            while ((!tPlaced || !tShown) && Now() - t0 < Timeout) {
+                const RECT want = RectOf(screen);
+                const RECT now = RectOf(overlay);
+                if (!EqualRect(&want, &lastWant)) {
+                    lastWant = want;
+                    tGame = Now();
+                    tPlaced = 0;
+                }
+                if (!tPlaced && EqualRect(&want, &now)) tPlaced = Now();
+                if (!tShown && PatternShownIn(row, from, from + Step, now.left)) tShown = Now();
+                Sleep(1);
+            }
+            if (tPlaced && tShown) {
+                moves.settled.push_back((tGame - t0) * 1000);
+                moves.placed.push_back((tPlaced - t0) * 1000);
+                moves.shown.push_back((tShown - t0) * 1000);
+            } else {
+                ++moves.missed;
+            }
+        }
+        return moves;
+    };
+    const Moves moving = measure(reps, 300);
+    const DWORD stillPause = (StillAfterChecks + 4) * TimerPeriodMs;
+    const Moves still = measure(std::max(reps / 2, 1), stillPause);
+
+    const std::string size =
+        std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN));
+    const auto row = [&](const char* item, const Moves& moves, const std::vector<double>& values, double target,
+                         const std::string& what) {
+        const Spread spread = SpreadOf(values);
+        const std::string note =
+            std::to_string(values.size()) + " moves of " + std::to_string(Step) + " px " + what +
+            (moves.missed ? ", " + std::to_string(moves.missed) + " not followed within 2 s" : "") +
+            "; the game's own last change of place after " + Format("%.1f ms", SpreadOf(moves.settled).median) +
+            " (median); floor: the overlay's tick, which carries the follow where no window "
+            "events arrive";
+        Print(Row{"Follow", item, size, Format("%.1f ms", spread.median), Format("%.0f ms", TimerPeriodMs), "-",
+                  Format("%.1f ms", spread.min), Format("%.1f ms", spread.max), Format("<= %.0f ms", target),
+                  !moves.missed && spread.median <= target ? "met" : "missed", note});
+    };
+    row("game moved -> overlay at its new place", moving, moving.placed, TimerPeriodMs, "0.3 s apart");
+    row("game moved -> pattern on the screen there", moving, moving.shown, 2.0 * TimerPeriodMs, "0.3 s apart");
+    row("still game moved -> pattern on the screen there", still, still.shown,
+        (StillCheckEveryTicks + 1.0) * TimerPeriodMs, "after " + Format("%.1f", stillPause / 1000.0) + " s still each");
+    return 0;
+}
+
+int Idle(const std::wstring& program, const std::wstring& game, int seconds, int reps)
+{
+    Paired cpu;
+    std::string trouble;
+    for (int rep = 0; rep < reps && trouble.empty(); ++rep) {
+        ChildProcess demo(game, GameArguments);
+        const HWND frame = FrameOf(demo);
+        const HWND screen = frame ? FindWindowExW(frame, nullptr, GameScreenClass, nullptr) : nullptr;
+        const wchar_t* tags[] = {L"following", L"off"};
+        std::unique_ptr<ChildProcess> programs[2];
+        std::wstring linux[2];
+        for (int i = 0; i < 2; ++i) {
+            programs[i] = std::make_unique<ChildProcess>(program, tags[i]);
+            const HWND overlay = WaitForWindow(programs[i]->Id(), OverlayClass, 30);
+            const HWND console = screen && overlay ? AttachLock(*programs[i], overlay, screen) : nullptr;
+            if (!console) {
+                trouble = "a lock failed";
+                break;
+            }
+            if (i == 1) PostCommand(console, CommandId::FollowGame);
+            linux[i] = LinuxProcessFolder(program, tags[i]);
+            if (linux[i].empty()) trouble = "the Wine processes are not visible under Z:\\proc";
+        }
+        if (!trouble.empty()) break;
+        SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+        Sleep(3000);
+        const double wall0 = Now();
+        const double following0 = LinuxCpuSeconds(linux[0]);
+        const double off0 = LinuxCpuSeconds(linux[1]);
+        Sleep(static_cast<DWORD>(seconds) * 1000);
+        const double wall = Now() - wall0;
+        cpu.Add(100 * (LinuxCpuSeconds(linux[0]) - following0) / wall, 100 * (LinuxCpuSeconds(linux[1]) - off0) / wall);
+    }
+    Print(RatioRow("Idle cost", "locked after attach, following a still game", std::to_string(seconds) + " s", cpu, 1.1,
+                   "%",
+                   trouble.empty() ? "CPU share of one core; floor: the same program locked on the same game with "
+                                     "跟随游戏窗口 turned off, side by side"
+                                   : trouble));
+    return 0;
+}
+
+}  // namespace
+}  // namespace vornelle::bench
+
+int wmain(int argc, wchar_t** argv)
+{
+    using namespace vornelle::bench;
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (argc < 4 || (command != L"latency" && command != L"idle")) {
+        std::printf("usage: follow_bench latency|idle PROGRAM GAME [...]\n");
+        return 2;
+    }
+    if (command == L"idle")
+        return Idle(argv[2], argv[3], IntArgument(argc, argv, 4, 20), IntArgument(argc, argv, 5, 5));
+    return Latency(argv[2], argv[3], IntArgument(argc, argv, 4, 20));
+}
