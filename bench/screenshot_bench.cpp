@@ -1,14 +1,21 @@
 // A screenshot of a 1920 x 1080 overlay: capture from the screen, encode and write the file, against
-// a minimal program's screen read, encoding and file write of the same area.
+// a minimal program's screen read, encoding and file write of the same area. Then the name the save
+// dialog is offered, in a folder of 1,000, 10,000 and 100,000 numbered pictures: the program's whole
+// step between the capture and the dialog (the counter file read, the folder's names, the search, the
+// counter stored), against one bare listing of the same folder.
 #include <windows.h>
 #include <objbase.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "capture/gdiplus.h"
 #include "capture/overlay_capture.h"
+#include "capture/counter_store.h"
 #include "capture/screenshots.h"
+#include "core/counter_file.h"
+#include "core/program_state.h"
 #include "core/scan_pattern.h"
 #include "stats.h"
 #include "win/dib_canvas.h"
@@ -47,6 +54,115 @@ std::wstring TempFile(const wchar_t* extension)
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     return std::wstring(folder) + L"vornelle-bench-shot." + extension;
+}
+
+// Wine starts a Unix program from CreateProcess but hands back no handle: the shell leaves a mark
+// file when it is done. Creating 100,000 files through Windows calls would take minutes.
+bool RunShell(const std::wstring& command, const std::wstring& markWindows, const std::wstring& markUnix)
+{
+    DeleteFileW(markWindows.c_str());
+    std::wstring line = L"/bin/sh -c \"" + command + L"; touch '" + markUnix + L"'\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return false;
+    }
+    if (info.hProcess) CloseHandle(info.hProcess);
+    if (info.hThread) CloseHandle(info.hThread);
+    const double end = Now() + 300;
+    while (GetFileAttributesW(markWindows.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (Now() > end) return false;
+        Sleep(20);
+    }
+    DeleteFileW(markWindows.c_str());
+    return true;
+}
+
+std::wstring UnixPathOf(const std::wstring& path)
+{
+    using UnixFileNameFn = char*(CDECL*)(const wchar_t*);
+    const auto convert = reinterpret_cast<UnixFileNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert) return {};
+    char* unix = convert(path.c_str());
+    if (!unix) return {};
+    std::wstring wide(unix, unix + std::strlen(unix));
+    HeapFree(GetProcessHeap(), 0, unix);
+    return wide;
+}
+
+// Names in the plain way: one listing, nothing else.
+std::size_t BareListing(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found{};
+    const win::UniqueFind search(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found,
+                                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    std::size_t count = 0;
+    if (!search) return count;
+    do {
+        ++count;
+    } while (FindNextFileW(search.get(), &found));
+    return count;
+}
+
+int RunNaming(int reps)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring directory =
+        std::wstring(temp) + L"vornelle-bench-names-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring unixDirectory = UnixPathOf(directory);
+    if (unixDirectory.empty()) {
+        std::printf("NOTE|screenshot names|skipped: the folders are made on the Linux side of Wine\n");
+        return 0;
+    }
+    ProgramState state;
+    capture::CounterStore counter(directory, state);
+    const std::wstring folder = counter.ScreenshotFolderPath();
+    const std::wstring unixFolder = UnixPathOf(folder);
+    const std::wstring mark = directory + L"\\done";
+    const std::wstring unixMark = unixDirectory + L"/done";
+    if (!RunShell(L"mkdir -p '" + unixFolder + L"'", mark, unixMark)) return 1;
+    counter.LoadScreenshotCounter();
+    int made = 0;
+    for (const int names : {1000, 10000, 100000}) {
+        const std::wstring first = std::to_wstring(made + 1);
+        if (!RunShell(L"cd '" + unixFolder + L"' && seq " + first + L" " + std::to_wstring(names) +
+                          L" | sed 's/$/.png/' | xargs touch",
+                      mark, unixMark)) {
+            std::printf("ERROR|screenshot names|%d names could not be made\n", names);
+            return 1;
+        }
+        made = names;
+        Paired runs;
+        for (int rep = 0; rep <= reps; ++rep) {
+            double start = Now();
+            const std::size_t listed = BareListing(folder);
+            const double floor = Now() - start;
+            state.screenshotCount = 0;
+            start = Now();
+            counter.CatchUpWithCounterFile();
+            state.screenshotCount = NextFreeCounter(state.screenshotCount, capture::NumbersTakenIn(folder, L".png"));
+            const bool stored = counter.StoreScreenshotCounter();
+            const double value = Now() - start;
+            if (!stored || state.screenshotCount != names + 1 || listed < static_cast<std::size_t>(names)) {
+                std::printf("ERROR|screenshot names|%d names: offered %d\n", names, state.screenshotCount);
+                return 1;
+            }
+            // The stored count would carry the next run past every name at once.
+            state.screenshotCount = 0;
+            if (!counter.StoreScreenshotCounter()) return 1;
+            if (rep > 0) runs.Add(value * 1000, floor * 1000);  // the first is a warm-up
+        }
+        Print(RatioRow("Screenshot name", Format("%.0f names", names), "folder", runs, 3.0, "ms",
+                       "offered " + std::to_string(names + 1) + ".png"));
+    }
+    RunShell(L"rm -rf '" + unixFolder + L"' '" + unixDirectory + L"/" + L"'*.ini", mark, unixMark);
+    RemoveDirectoryW(folder.c_str());
+    DeleteFileW(counter.CounterFilePath().c_str());
+    RemoveDirectoryW(directory.c_str());
+    return 0;
 }
 
 int Run(int reps)
@@ -117,5 +233,7 @@ int Run(int reps)
 
 int wmain(int argc, wchar_t** argv)
 {
-    return vornelle::bench::Run(vornelle::bench::IntArgument(argc, argv, 1, 7));
+    const int reps = vornelle::bench::IntArgument(argc, argv, 1, 7);
+    const int shots = vornelle::bench::Run(reps);
+    return shots != 0 ? shots : vornelle::bench::RunNaming(reps);
 }

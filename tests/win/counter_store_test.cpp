@@ -350,5 +350,53 @@ TEST(ReplaceFileBytes, DevicesAreNoFilesAndLongPathsAreFine)
     RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
 }
 
+// Under Wine: a Unix symbolic link at link naming target, a file beside it; false elsewhere or on failure.
+bool MakeUnixLink(const std::wstring& link, const std::wstring& target)
+{
+    using UnixFileNameFn = char*(CDECL*)(const wchar_t*);
+    const auto convert = reinterpret_cast<UnixFileNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert) return false;
+    const auto unix = [&](const std::wstring& path) {
+        char* name = convert(path.c_str());
+        std::string text = name ? name : "";
+        if (name) HeapFree(GetProcessHeap(), 0, name);
+        return text;
+    };
+    const std::wstring mark = link + L".made";
+    // Wine hands back no handle for a Unix program: the shell leaves a mark when it is done.
+    std::wstring line =
+        win::Widen("/bin/sh -c \"ln -s '" + unix(target) + "' '" + unix(link) + "'; touch '" + unix(link) + ".made'\"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return false;
+    if (info.hProcess) CloseHandle(info.hProcess);
+    if (info.hThread) CloseHandle(info.hThread);
+    for (int i = 0; i < 1000 && GetFileAttributesW(mark.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(10);
+    return DeleteFileW(mark.c_str()) != FALSE;
+}
+
+TEST(ReplaceFileBytes, ASymbolicLinkStaysALinkAndItsTargetIsReplaced)
+{
+    TempDirectory directory;
+    ProgramState state;
+    CounterStore store(directory.Path(), state);
+    const std::wstring target = directory.Path() + L"\\kept.ini";
+    WriteBytes(target, SectionLine + KeyEquals + "4\r\n");
+    if (!MakeUnixLink(store.CounterFilePath(), target)) GTEST_SKIP() << "no Unix symbolic link could be made here";
+    store.LoadScreenshotCounter();
+    EXPECT_EQ(state.screenshotCount, 4);
+    state.screenshotCount = 5;
+    EXPECT_TRUE(store.StoreScreenshotCounter());
+    EXPECT_EQ(ReadFileBytes(target), SectionLine + KeyEquals + "5\r\n");
+    EXPECT_EQ(EntryCount(directory.Path()), 2) << "a temporary file was left";
+    // Still a link: a write through it reaches the target.
+    WriteBytes(store.CounterFilePath(), "through the link");
+    EXPECT_EQ(ReadFileBytes(target), "through the link");
+}
+
 }  // namespace
 }  // namespace vornelle::capture

@@ -9,12 +9,15 @@
 //   wine_repro no-extension     the shell asked to open a program whose file name has no extension: 0 when the
 //                               shell starts it (Wine 8), 1 when it does not
 //   wine_repro virtual-store    a write into Program Files: 1 when it lands in place, 0 when in the VirtualStore
+//   wine_repro long-save-name   a file name of 255 characters typed into GetSaveFileNameW's dialog and confirmed:
+//                               1 when the process ends inside the dialog (Wine 8), 0 when the dialog returns
 #ifndef UNICODE
 #define UNICODE
 #endif
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <commdlg.h>
 
 #include <atomic>
 #include <cstdio>
@@ -208,6 +211,70 @@ int VirtualStore()
     return inStore ? 0 : 1;
 }
 
+// In a process of its own, which the dialog may end: types the name into the dialog and confirms it.
+int LongSaveNameChild()
+{
+    std::atomic<bool> done{false};
+    std::thread typist([&] {
+        const DWORD self = GetCurrentProcessId();
+        while (!done) {
+            HWND dialog = nullptr;
+            while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(dialog, &owner);
+                if (owner == self && IsWindowVisible(dialog) && GetDlgItem(dialog, 0x47C)) break;
+            }
+            if (dialog) {
+                SetDlgItemTextW(dialog, 0x47C, std::wstring(255, L'a').c_str());
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.lpstrFilter = L"png\0*.png\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    const HMODULE comdlg = LoadLibraryW(L"comdlg32.dll");
+    using SaveFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+    const auto save =
+        comdlg ? reinterpret_cast<SaveFn>(reinterpret_cast<void*>(GetProcAddress(comdlg, "GetSaveFileNameW")))
+               : nullptr;
+    if (!save) {
+        done = true;
+        typist.join();
+        return 2;
+    }
+    const BOOL confirmed = save(&dialog);
+    done = true;
+    typist.join();
+    std::wprintf(L"GetSaveFileNameW returned %d\n", confirmed);
+    return 0;
+}
+
+int LongSaveName()
+{
+    std::wstring commandLine = L"\"" + SelfPath() + L"\" long-save-name-child";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return 2;
+    CloseHandle(info.hThread);
+    const bool ended = WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0;
+    DWORD code = 0;
+    if (!ended) TerminateProcess(info.hProcess, 0);
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+    std::wprintf(L"the dialog's process %ls, exit code 0x%lX\n", ended ? L"ended" : L"did not end", code);
+    if (!ended || code == 2) return 2;
+    return code == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -221,6 +288,8 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"no-extension") return NoExtension(mark);
     if (command == L"missing-folder") return MissingFolder();
     if (command == L"virtual-store") return VirtualStore();
-    std::fwprintf(stderr, L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store\n");
+    if (command == L"long-save-name") return LongSaveName();
+    if (command == L"long-save-name-child") return LongSaveNameChild();
+    std::fwprintf(stderr, L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store|long-save-name\n");
     return 2;
 }
