@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <chrono>
@@ -725,19 +726,31 @@ TEST_F(FileFaults, TheProgramsFolderMovedWhileTheConsoleIsOpenLosesNoPicture)
 {
     if (!RunningUnderWine()) GTEST_SKIP() << "a running program's folder is moved on the Linux side";
     WriteBytes(CounterFile(), FileWithCounter({}, 5));
+    // Where Wine's dialog opens when its folder has gone: someone's 6.png there.
+    wchar_t desktopText[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktopText)));
+    const fs::path desktop = desktopText;
+    fs::create_directories(desktop);
+    const fs::path planted = desktop / L"6.png";
+    ASSERT_FALSE(fs::exists(planted)) << "the desktop holds a 6.png already";
+    WriteBytes(planted, "someone's picture");
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
-    const fs::path moved = Folder().wstring() + L"-moved";
-    ASSERT_EQ(RunUnixCommand("mv '" + UnixPath(Folder()) + "' '" + UnixPath(Folder()).append("-moved") + "'"), 0);
-    ASSERT_TRUE(fs::is_directory(moved));
+    const std::string from = UnixPath(Folder());
+    const std::string to = from + "-moved";
+    ASSERT_EQ(RunUnixCommand("mv '" + from + "' '" + to + "'"), 0);
+
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, fs::path());
-    std::printf("[ figures  ] moved folder: offered %s, said %s\n", win::Narrow(shot.proposedName).c_str(),
-                win::Narrow(shot.message).c_str());
-    for (const auto& entry : fs::recursive_directory_iterator(moved))
-        std::printf("[ figures  ]   %s\n", win::Narrow(entry.path().wstring()).c_str());
+    EXPECT_EQ(shot.proposedName, L"6.png");
+    const std::string kept = ReadBytes(planted);
+    const bool savedBeside = fs::exists(desktop / L"7.png");
+    fs::remove(planted);
+    fs::remove(desktop / L"7.png");
+    EXPECT_EQ(kept, "someone's picture") << "the picture in the folder the dialog opened in was replaced";
+    // Saved under the next number there, and the message names the folder and both names.
+    EXPECT_TRUE(savedBeside);
+    EXPECT_EQ(shot.message, win::Widen(SavedMessageText({win::Narrow(desktop.wstring()), "7.png", "6.png"})));
     Kill();
-    ASSERT_EQ(
-        RunUnixCommand("mv '" + UnixPath(moved) + "' '" + UnixPath(moved).substr(0, UnixPath(moved).size() - 6) + "'"),
-        0);
+    ASSERT_EQ(RunUnixCommand("mv '" + to + "' '" + from + "'"), 0);
 }
 
 using HostileMessages = PreparedVornelle;
@@ -851,6 +864,17 @@ TEST(LongPaths, ProgramFoldersOf254And258CharactersSaveTheOfferedNameWhereItWasC
             CloseHandle(file);
         }
         RunningProgram program(executable);
+        if (!program.Started() && RunningUnderWine()) {
+            EXPECT_EQ(RunWineRepro(L"long-exe-path"), 1u) << "Wine now starts a program from so long a path";
+            NoteWineLimit(
+                "Wine cannot start a program whose path is MAX_PATH or longer (wine_repro long-exe-path: "
+                "CreateProcessW fails with error 2, with and without the \\\\?\\ prefix); the long program "
+                "folders are checked on Windows only");
+            DeleteFileW((L"\\\\?\\" + planted).c_str());
+            DeleteFileW((L"\\\\?\\" + executable).c_str());
+            RemoveDirectoryW((L"\\\\?\\" + folder).c_str());
+            return;
+        }
         const HWND overlay = program.WaitForWindow(L"VornelleOverlay");
         ASSERT_TRUE(overlay) << "the program did not start from a folder of " << length << " characters";
         const HWND console = LockCopy(program, overlay);

@@ -9,6 +9,8 @@
 //   wine_repro no-extension     the shell asked to open a program whose file name has no extension: 0 when the
 //                               shell starts it (Wine 8), 1 when it does not
 //   wine_repro virtual-store    a write into Program Files: 1 when it lands in place, 0 when in the VirtualStore
+//   wine_repro long-exe-path    a copy of itself in a folder of 254 characters started by CreateProcessW, plainly and
+//                               with the \\?\ prefix: 1 when neither starts (Wine 8), 0 when one does
 //   wine_repro long-save-name   a file name of 255 characters typed into GetSaveFileNameW's dialog and confirmed:
 //                               1 when the process ends inside the dialog (Wine 8), 0 when the dialog returns
 #ifndef UNICODE
@@ -253,32 +255,83 @@ int LongSaveNameChild()
     done = true;
     typist.join();
     std::wprintf(L"GetSaveFileNameW returned %d\n", confirmed);
+    // Only a dialog that returned gets here: the mark tells the parent so, whatever the exit code.
+    LeaveMark();
     return 0;
 }
 
-int LongSaveName()
+int LongExePath(const std::wstring& mark)
+{
+    const std::wstring base = TempPath(L"long-exe-path");
+    if (base.size() + 2 >= 254 || !CreateDirectoryW(base.c_str(), nullptr)) return 2;
+    const std::wstring folder = base + L"\\" + std::wstring(254 - base.size() - 1, L'p');
+    const std::wstring copy = folder + L"\\wine_repro.exe";
+    const bool made = CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr) &&
+                      CopyFileW(SelfPath().c_str(), (L"\\\\?\\" + copy).c_str(), FALSE);
+    bool started = false;
+    DWORD error = 0;
+    for (const std::wstring& path : {copy, L"\\\\?\\" + copy}) {
+        if (!made || started) break;
+        std::wstring commandLine = L"\"" + path + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &info) != FALSE;
+        error = started ? 0 : GetLastError();
+        if (started) {
+            WaitForMark(mark, 5000);
+            WaitForSingleObject(info.hProcess, 5000);
+            CloseHandle(info.hProcess);
+            CloseHandle(info.hThread);
+        }
+    }
+    DeleteFileW(mark.c_str());
+    DeleteFileW((L"\\\\?\\" + copy).c_str());
+    RemoveDirectoryW((L"\\\\?\\" + folder).c_str());
+    RemoveDirectoryW(base.c_str());
+    if (!made) return 2;
+    std::wprintf(L"a program at a path of %zu characters %ls (error %lu)\n", copy.size(),
+                 started ? L"started" : L"did not start", error);
+    return started ? 0 : 1;
+}
+
+int LongSaveName(const std::wstring& mark)
 {
     std::wstring commandLine = L"\"" + SelfPath() + L"\" long-save-name-child";
+    // The crash report that Wine writes goes nowhere: the exit code and the mark say what happened.
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    const HANDLE nowhere =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = nowhere;
+    startup.hStdError = nowhere;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return 2;
+    const BOOL created =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
+    if (nowhere != INVALID_HANDLE_VALUE) CloseHandle(nowhere);
+    if (!created) return 2;
     CloseHandle(info.hThread);
     const bool ended = WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0;
     DWORD code = 0;
     if (!ended) TerminateProcess(info.hProcess, 0);
     GetExitCodeProcess(info.hProcess, &code);
     CloseHandle(info.hProcess);
-    std::wprintf(L"the dialog's process %ls, exit code 0x%lX\n", ended ? L"ended" : L"did not end", code);
+    const bool returned = Exists(mark);
+    DeleteFileW(mark.c_str());
+    std::wprintf(L"the dialog's process %ls, exit code 0x%lX, the dialog %ls\n", ended ? L"ended" : L"did not end",
+                 code, returned ? L"returned" : L"never returned");
     if (!ended || code == 2) return 2;
-    return code == 0 ? 0 : 1;
+    return returned ? 0 : 1;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc > 1 && std::wstring_view(argv[1]) == L"long-save-name-child") return LongSaveNameChild();
     if (LeaveMark()) return 0;
     const std::wstring_view command = argc > 1 ? argv[1] : L"";
     const std::wstring mark = TempPath(L"wine-repro-mark");
@@ -288,8 +341,11 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"no-extension") return NoExtension(mark);
     if (command == L"missing-folder") return MissingFolder();
     if (command == L"virtual-store") return VirtualStore();
-    if (command == L"long-save-name") return LongSaveName();
+    if (command == L"long-save-name") return LongSaveName(mark);
+    if (command == L"long-exe-path") return LongExePath(mark);
     if (command == L"long-save-name-child") return LongSaveNameChild();
-    std::fwprintf(stderr, L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store|long-save-name\n");
+    std::fwprintf(
+        stderr,
+        L"usage: wine_repro user-classes|no-extension|missing-folder|virtual-store|long-exe-path|long-save-name\n");
     return 2;
 }
