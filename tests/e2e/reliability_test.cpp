@@ -610,8 +610,7 @@ protected:
         const std::wstring next = std::to_wstring(number + 1) + L".png";
         EXPECT_EQ(message, SavedRenamed(next, second.proposedName));
         EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(shots / next))) << win::Narrow(next);
-        std::printf("[ figures  ] both copies offered %s; the second saved %s\n",
-                    win::Narrow(first.proposedName).c_str(), win::Narrow(next).c_str());
+        std::printf("[ figures  ] both copies offered %s\n", win::Narrow(first.proposedName).c_str());
     }
 
 private:
@@ -634,23 +633,24 @@ TEST_F(TwoCopies, AReadOnlyCounterFileNeverLetsOneCopyReplaceTheOthersPicture)
     EXPECT_EQ(StoredCounter(), 7) << "the read-only file was written";
 }
 
-TEST_F(TwoCopies, AResetInOneCopyAndBothSavingTogetherLoseNoPicture)
+TEST_F(TwoCopies, AResetInOneCopyWhileTheOthersDialogIsOpenLosesNoPicture)
 {
-    // Earlier pictures up to 2,000: both searches pass them at the same time.
+    // Earlier pictures up to 2,000, which both searches pass.
     fs::create_directory(Folder() / FolderName);
     ASSERT_EQ(
         RunUnixCommand("cd '" + UnixPath(Folder() / FolderName) + "' && seq 1 2000 | sed 's/$/.png/' | xargs touch"),
         0);
     ASSERT_NO_FATAL_FAILURE(StartBoth());
-    PostMessageW(Console(), WM_COMMAND, Id(CommandId::ClearScreenshotCount), 0);
-    const HWND box = WaitForMessageBox(Program().ProcessId(), 10s);
+    const OpenShot first = OpenShotDialog(Program(), Console(), CommandId::ScreenshotPng);
+    EXPECT_EQ(first.proposedName, L"2001.png");
+    // The reset takes back the number the first copy stored: the second comes to the same one.
+    PostMessageW(SecondConsole(), WM_COMMAND, Id(CommandId::ClearScreenshotCount), 0);
+    const HWND box = WaitForMessageBox(Second().ProcessId(), 10s);
     ASSERT_TRUE(box);
     EXPECT_EQ(MessageBoxText(box), win::Widen(CounterCleared.text));
     CloseMessageBox(box);
-    PostMessageW(SecondConsole(), WM_COMMAND, Id(CommandId::ScreenshotPng), 0);
-    PostMessageW(Console(), WM_COMMAND, Id(CommandId::ScreenshotPng), 0);
-    const OpenShot second = WaitForOpenShot(Second());
-    const OpenShot first = WaitForOpenShot(Program());
+    const OpenShot second = OpenShotDialog(Second(), SecondConsole(), CommandId::ScreenshotPng);
+    EXPECT_EQ(second.proposedName, L"2001.png");
     ExpectBothSavedApart(first, second);
     EXPECT_EQ(fs::file_size(Folder() / FolderName / L"2000.png"), 0u);
 }
