@@ -2,12 +2,12 @@
 // a minimal program's screen read, encoding and file write of the same area. Then the name the save
 // dialog is offered, in a folder of 1,000, 10,000 and 100,000 numbered pictures: the program's whole
 // step between the capture and the dialog (the counter file read, the folder's names, the search, the
-// counter stored), against one bare listing of the same folder.
+// counter stored), against one bare listing of the same folder. "names" as the second argument runs
+// only these.
 #include <windows.h>
 #include <objbase.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "capture/gdiplus.h"
@@ -20,6 +20,7 @@
 #include "stats.h"
 #include "win/dib_canvas.h"
 #include "win/handles.h"
+#include "win/text.h"
 #include "win/window_adapters.h"
 #include "win_support.h"
 
@@ -56,42 +57,6 @@ std::wstring TempFile(const wchar_t* extension)
     return std::wstring(folder) + L"vornelle-bench-shot." + extension;
 }
 
-// Wine starts a Unix program from CreateProcess but hands back no handle: the shell leaves a mark
-// file when it is done. Creating 100,000 files through Windows calls would take minutes.
-bool RunShell(const std::wstring& command, const std::wstring& markWindows, const std::wstring& markUnix)
-{
-    DeleteFileW(markWindows.c_str());
-    std::wstring line = L"/bin/sh -c \"" + command + L"; touch '" + markUnix + L"'\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        return false;
-    }
-    if (info.hProcess) CloseHandle(info.hProcess);
-    if (info.hThread) CloseHandle(info.hThread);
-    const double end = Now() + 300;
-    while (GetFileAttributesW(markWindows.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (Now() > end) return false;
-        Sleep(20);
-    }
-    DeleteFileW(markWindows.c_str());
-    return true;
-}
-
-std::wstring UnixPathOf(const std::wstring& path)
-{
-    using UnixFileNameFn = char*(CDECL*)(const wchar_t*);
-    const auto convert = reinterpret_cast<UnixFileNameFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!convert) return {};
-    char* unix = convert(path.c_str());
-    if (!unix) return {};
-    std::wstring wide(unix, unix + std::strlen(unix));
-    HeapFree(GetProcessHeap(), 0, unix);
-    return wide;
-}
-
 // Names in the plain way: one listing, nothing else.
 std::size_t BareListing(const std::wstring& folder)
 {
@@ -106,31 +71,32 @@ std::size_t BareListing(const std::wstring& folder)
     return count;
 }
 
+// Empty numbered pictures first to last; false when one cannot be made.
+bool MakeEmptyPictures(const std::wstring& folder, int first, int last)
+{
+    for (int n = first; n <= last; ++n) {
+        const win::UniqueFile file(CreateFileW((folder + L"\\" + std::to_wstring(n) + L".png").c_str(), GENERIC_WRITE,
+                                               0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return false;
+    }
+    return true;
+}
+
 int RunNaming(int reps)
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring directory =
         std::wstring(temp) + L"vornelle-bench-names-" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring unixDirectory = UnixPathOf(directory);
-    if (unixDirectory.empty()) {
-        std::printf("NOTE|screenshot names|skipped: the folders are made on the Linux side of Wine\n");
-        return 0;
-    }
+    if (!CreateDirectoryW(directory.c_str(), nullptr)) return 1;
     ProgramState state;
     capture::CounterStore counter(directory, state);
     const std::wstring folder = counter.ScreenshotFolderPath();
-    const std::wstring unixFolder = UnixPathOf(folder);
-    const std::wstring mark = directory + L"\\done";
-    const std::wstring unixMark = unixDirectory + L"/done";
-    if (!RunShell(L"mkdir -p '" + unixFolder + L"'", mark, unixMark)) return 1;
+    counter.EnsureScreenshotFolder();
     counter.LoadScreenshotCounter();
     int made = 0;
     for (const int names : {1000, 10000, 100000}) {
-        const std::wstring first = std::to_wstring(made + 1);
-        if (!RunShell(L"cd '" + unixFolder + L"' && seq " + first + L" " + std::to_wstring(names) +
-                          L" | sed 's/$/.png/' | xargs touch",
-                      mark, unixMark)) {
+        if (!MakeEmptyPictures(folder, made + 1, names)) {
             std::printf("ERROR|screenshot names|%d names could not be made\n", names);
             return 1;
         }
@@ -156,9 +122,10 @@ int RunNaming(int reps)
             if (rep > 0) runs.Add(value * 1000, floor * 1000);  // the first is a warm-up
         }
         Print(RatioRow("Screenshot name", Format("%.0f names", names), "folder", runs, 3.0, "ms",
-                       "offered " + std::to_string(names + 1) + ".png"));
+                       "offered " + std::to_string(names + 1) + ".png; target under 500 ms"));
     }
-    RunShell(L"rm -rf '" + unixFolder + L"' '" + unixDirectory + L"/" + L"'*.ini", mark, unixMark);
+    for (int n = 1; n <= made; ++n)
+        DeleteFileW((folder + L"\\" + std::to_wstring(n) + L".png").c_str());
     RemoveDirectoryW(folder.c_str());
     DeleteFileW(counter.CounterFilePath().c_str());
     RemoveDirectoryW(directory.c_str());
@@ -234,6 +201,8 @@ int Run(int reps)
 int wmain(int argc, wchar_t** argv)
 {
     const int reps = vornelle::bench::IntArgument(argc, argv, 1, 7);
-    const int shots = vornelle::bench::Run(reps);
+    // "names" as the second argument: the naming rows alone.
+    const bool namesOnly = argc > 2 && std::wstring(argv[2]) == L"names";
+    const int shots = namesOnly ? 0 : vornelle::bench::Run(reps);
     return shots != 0 ? shots : vornelle::bench::RunNaming(reps);
 }
