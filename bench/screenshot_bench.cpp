@@ -71,13 +71,15 @@ std::size_t BareListing(const std::wstring& folder)
     return count;
 }
 
-// Empty numbered pictures first to last; false when one cannot be made.
+// Empty numbered pictures first to last; false when one cannot be made. Under Wine 100,000 of them
+// take minutes in one folder.
 bool MakeEmptyPictures(const std::wstring& folder, int first, int last)
 {
     for (int n = first; n <= last; ++n) {
         const win::UniqueFile file(CreateFileW((folder + L"\\" + std::to_wstring(n) + L".png").c_str(), GENERIC_WRITE,
                                                0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return false;
+        // Made beforehand, for example on the Linux side, where it takes a second rather than minutes.
+        if (!file && GetLastError() != ERROR_FILE_EXISTS) return false;
     }
     return true;
 }
