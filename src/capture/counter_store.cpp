@@ -5,6 +5,8 @@
 
 #include <stdlib.h>
 
+#include <wchar.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <utility>
@@ -102,13 +104,138 @@ bool IsReplaceable(const std::wstring& path)
     return !existing || GetFileType(existing.get()) == FILE_TYPE_DISK;
 }
 
+// Every byte in a new temporary file beside path, flushed and closed; its name, or nothing when
+// it could not be written whole (then it is gone).
+// A write killed between its last step and the move leaves its whole temporary file behind. Any such file
+// in the folder goes at the next write there; one that another copy is still writing is open without
+// sharing and stays.
+void RemoveLeftTemporaries(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found{};
+    const win::UniqueFind search(FindFirstFileW(SystemPath(folder + L"\\~vornelle-*.tmp").c_str(), &found));
+    if (!search) return;
+    do {
+        const std::wstring_view name = found.cFileName;
+        const bool ours = name.size() == 30 && name.substr(26) == L".tmp" &&
+                          name.substr(10, 16).find_first_not_of(L"0123456789abcdef") == std::wstring_view::npos;
+        if (ours && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            DeleteFileW(SystemPath(folder + L"\\" + std::wstring(name)).c_str());
+        }
+    } while (FindNextFileW(search.get(), &found));
+}
+
+std::optional<std::wstring> WriteTemporaryBeside(const std::wstring& path, std::span<const std::uint8_t> bytes)
+{
+    RemoveLeftTemporaries(FolderOf(path));
+    std::wstring temporary;
+    win::UniqueFile file = CreateTemporaryBeside(path, temporary);
+    if (!file) {
+        NoteFailure(L"creating a temporary file");
+        return std::nullopt;
+    }
+    // Until it is whole the file is deleted with its handle, so that a process killed halfway
+    // leaves no part of a file behind.
+    const bool deleteOnClose = SetDeleteOnClose(file.get(), true);
+    const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) &&
+                         (!deleteOnClose || SetDeleteOnClose(file.get(), false));
+    // Closed before it is deleted or moved: an open file can be neither.
+    const bool closed = file.close();
+    if (!written || !closed) {
+        NoteFailure(L"writing a temporary file");
+        DeleteFileW(SystemPath(temporary).c_str());
+        return std::nullopt;
+    }
+    return temporary;
+}
+
+std::wstring WithoutExtendedPrefix(const std::wstring& path)
+{
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
+// The file that a write to path reaches: for a symbolic link, the file it names; for anything
+// else, and whenever that cannot be told, path itself.
+std::wstring WriteTarget(const std::wstring& path)
+{
+    const win::UniqueFile file =
+        OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return path;
+    std::wstring final(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return path;
+        if (length < final.size()) {
+            final.resize(length);
+            break;
+        }
+        final.resize(length + 1);
+    }
+    if (final.size() > 32767 || final.find(L'\0') != std::wstring::npos) return path;
+    final = WithoutExtendedPrefix(final);
+    // The same name but for case, short forms or a relative start: the plain path as given.
+    const std::wstring given = WithoutExtendedPrefix(SystemPath(path));
+    const std::wstring longGiven = LongPathOf(given);
+    return _wcsicmp(longGiven.c_str(), final.c_str()) == 0 ? path : final;
+}
+
 }  // namespace
+
+std::wstring LongPathOf(const std::wstring& path)
+{
+    const std::wstring system = SystemPath(path);
+    const DWORD needed = GetLongPathNameW(system.c_str(), nullptr, 0);
+    if (needed == 0) return path;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetLongPathNameW(system.c_str(), full.data(), needed);
+    if (length == 0 || length >= needed) return path;
+    full.resize(length);
+    return WithoutExtendedPrefix(full);
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    const auto normal = [](const std::wstring& path) {
+        std::wstring full = WithoutExtendedPrefix(LongPathOf(path));
+        while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
+            full.pop_back();
+        return full;
+    };
+    return _wcsicmp(normal(a).c_str(), normal(b).c_str()) == 0;
+}
 
 bool PathExists(const std::wstring& path)
 {
     WIN32_FIND_DATAW found{};
     const win::UniqueFind search(FindFirstFileW(SystemPath(path).c_str(), &found));
     return static_cast<bool>(search);
+}
+
+std::unordered_set<std::int32_t> NumbersTakenIn(const std::wstring& folder, std::wstring_view extension)
+{
+    std::unordered_set<std::int32_t> taken;
+    const std::string ending = win::Narrow(extension);
+    WIN32_FIND_DATAW found{};
+    // One listing of the folder, however many names it holds; the basic form leaves out the short names.
+    const win::UniqueFind search(FindFirstFileExW(SystemPath(folder + L"\\*").c_str(), FindExInfoBasic, &found,
+                                                  FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search) return taken;
+    std::string name;
+    do {
+        // Only ASCII names can be numbered ones.
+        name.clear();
+        for (const wchar_t* c = found.cFileName; *c != L'\0' && name.size() <= MAX_PATH; ++c) {
+            if (*c >= 0x80) {
+                name.clear();
+                break;
+            }
+            name += static_cast<char>(*c);
+        }
+        if (const std::optional<std::int32_t> number = CounterOfFileName(name, ending)) taken.insert(*number);
+    } while (FindNextFileW(search.get(), &found));
+    return taken;
 }
 
 bool IsFolder(const std::wstring& path)
@@ -141,35 +268,37 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t l
 
 bool ReplaceFileBytes(const std::wstring& path, std::span<const std::uint8_t> bytes)
 {
-    if (!IsReplaceable(path)) {
+    // Through a link to the file it names, so that the link stays a link.
+    const std::wstring target = WriteTarget(path);
+    if (!IsReplaceable(target)) {
         NoteFailure(L"replacing a file that is read-only, a folder or a device");
         return false;
     }
-    std::wstring temporary;
-    win::UniqueFile file = CreateTemporaryBeside(path, temporary);
-    if (!file) {
-        NoteFailure(L"creating a temporary file");
-        return false;
-    }
-    // Until it is whole the file is deleted with its handle, so that a process killed halfway
-    // leaves no part of a file behind.
-    const bool deleteOnClose = SetDeleteOnClose(file.get(), true);
-    const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get()) &&
-                         (!deleteOnClose || SetDeleteOnClose(file.get(), false));
-    // Closed before it is deleted or moved: an open file can be neither.
-    const bool closed = file.close();
-    if (!written || !closed) {
-        NoteFailure(L"writing a temporary file");
-        DeleteFileW(SystemPath(temporary).c_str());
-        return false;
-    }
-    if (!MoveFileExW(SystemPath(temporary).c_str(), SystemPath(path).c_str(),
+    const std::optional<std::wstring> temporary = WriteTemporaryBeside(target, bytes);
+    if (!temporary) return false;
+    if (!MoveFileExW(SystemPath(*temporary).c_str(), SystemPath(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         NoteFailure(L"moving a temporary file over its target");
-        DeleteFileW(SystemPath(temporary).c_str());
+        DeleteFileW(SystemPath(*temporary).c_str());
         return false;
     }
     return true;
+}
+
+NewFileOutcome WriteNewFileBytes(const std::wstring& path, std::span<const std::uint8_t> bytes)
+{
+    if (PathExists(path)) return NewFileOutcome::NameTaken;
+    const std::optional<std::wstring> temporary = WriteTemporaryBeside(path, bytes);
+    if (!temporary) return NewFileOutcome::Failed;
+    // Without MOVEFILE_REPLACE_EXISTING the move itself refuses a name taken since the check above.
+    if (MoveFileExW(SystemPath(*temporary).c_str(), SystemPath(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return NewFileOutcome::Written;
+    }
+    const DWORD error = GetLastError();
+    NoteFailure(L"moving a temporary file to a new name");
+    DeleteFileW(SystemPath(*temporary).c_str());
+    const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || PathExists(path);
+    return taken ? NewFileOutcome::NameTaken : NewFileOutcome::Failed;
 }
 
 bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
@@ -208,6 +337,7 @@ std::wstring CounterStore::ScreenshotFolderPath() const
 void CounterStore::LoadScreenshotCounter()
 {
     const std::wstring path = CounterFilePath();
+    RemoveLeftTemporaries(FolderOf(path));
     if (!PathExists(path) && !ReplaceFileBytes(path, FileWithCounter({}, 0))) NoteFailure(L"creating the counter file");
     // An unreadable file counts as one without a value; it is never written over (see the store).
     state_.screenshotCount = CounterFromFile(ReadFileBytes(path, CounterFileByteLimit).value_or(std::string()));
@@ -220,18 +350,20 @@ void CounterStore::CatchUpWithCounterFile()
     state_.screenshotCount = std::max(state_.screenshotCount, CounterFromFile(*file));
 }
 
-void CounterStore::StoreScreenshotCounter()
+bool CounterStore::StoreScreenshotCounter()
 {
     const std::wstring path = CounterFilePath();
     const std::optional<std::string> before = ReadFileBytes(path, CounterFileByteLimit);
     // A file that exists but cannot be read is left alone rather than replaced by a bare counter.
     if (!before && PathExists(path)) {
         NoteFailure(L"reading the counter file");
-        return;
+        return false;
     }
     if (!ReplaceFileBytes(path, FileWithCounter(before.value_or(std::string()), state_.screenshotCount))) {
         NoteFailure(L"storing the counter");
+        return false;
     }
+    return true;
 }
 
 void CounterStore::EnsureScreenshotFolder()

@@ -1,5 +1,8 @@
 #include "capture/screenshots.h"
 
+#include <wchar.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "core/counter_file.h"
 #include "core/messages.h"
 #include "core/save_filter.h"
+#include "core/save_report.h"
 #include "win/failure_note.h"
 #include "win/handles.h"
 #include "win/message_box.h"
@@ -60,6 +64,32 @@ std::wstring NumberedName(std::int32_t number, std::wstring_view extension)
     return win::Widen(FormatCounter(number)) + std::wstring(extension);
 }
 
+std::wstring FolderOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring FileNameOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The 8.3 form where the file system keeps one; path itself otherwise.
+std::wstring ShortPathOf(const std::wstring& path)
+{
+    const std::wstring extended = path.starts_with(L"\\\\") ? path : L"\\\\?\\" + path;
+    const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
+    if (needed == 0) return path;
+    std::wstring shortForm(needed, L'\0');
+    const DWORD length = GetShortPathNameW(extended.c_str(), shortForm.data(), needed);
+    if (length == 0 || length >= needed) return path;
+    shortForm.resize(length);
+    if (shortForm.starts_with(L"\\\\?\\") && !shortForm.starts_with(L"\\\\?\\UNC\\")) shortForm.erase(0, 4);
+    return shortForm;
+}
+
 std::wstring DialogFailureText(DWORD error)
 {
     wchar_t code[16] = {};
@@ -76,6 +106,13 @@ bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> byte
     return DiskFileSize(path) == bytes.size();
 }
 
+NewFileOutcome WriteNewWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes)
+{
+    const NewFileOutcome outcome = WriteNewFileBytes(path, bytes);
+    if (outcome != NewFileOutcome::Written) return outcome;
+    return DiskFileSize(path) == bytes.size() ? NewFileOutcome::Written : NewFileOutcome::Failed;
+}
+
 void ScreenshotCommands::SaveScreenshot(const ScreenshotWindows& windows, const ScreenshotFormat& format)
 {
     ConsoleAside aside(windows.consoleGeometry);
@@ -87,26 +124,64 @@ void ScreenshotCommands::SaveScreenshot(const ScreenshotWindows& windows, const 
     // file's own count, which another copy of the program may have raised, and past every name
     // that already stands in the folder the dialog opens in.
     counter_.CatchUpWithCounterFile();
-    const std::wstring folder = ProposedFolder();
-    state_.screenshotCount = NextFreeCounter(state_.screenshotCount, [&](std::int32_t number) {
-        return PathExists(folder + L"\\" + NumberedName(number, format.extension));
-    });
-    counter_.StoreScreenshotCounter();
+    const std::wstring folder = DialogFolder(format.extension);
+    state_.screenshotCount = NextFreeCounter(state_.screenshotCount, NumbersTakenIn(folder, format.extension));
+    (void)counter_.StoreScreenshotCounter();
     if (bytes.empty()) {
         win::ShowMessage(ScreenshotNotTaken);
         return;
     }
-    const SaveChoice choice =
-        AskWhereToSave(windows.console, folder, NumberedName(state_.screenshotCount, format.extension));
+    if (folder.empty()) win::ShowMessage(ScreenshotFolderTooLong);
+    const std::wstring proposed = NumberedName(state_.screenshotCount, format.extension);
+    const SaveChoice choice = AskWhereToSave(windows.console, folder, proposed, format.extension);
     switch (choice.outcome) {
         case win::DialogOutcome::Cancelled: return;
         case win::DialogOutcome::Failed:
             win::ShowMessage(win::Narrow(DialogFailureText(choice.error)), ScreenshotDialogFailed.caption);
             return;
-        case win::DialogOutcome::Confirmed:
-            win::ShowMessage(WriteWholeFile(choice.path, bytes) ? ScreenshotSaved : ScreenshotNotWritten);
-            return;
+        case win::DialogOutcome::Confirmed: SaveConfirmed(choice.path, proposed, format.extension, bytes); return;
     }
+}
+
+// A name the user typed or picked is the user's choice and replaces what has it. The offered name
+// confirmed as it stands was checked in one folder at one moment: whatever has it now, in the
+// folder confirmed, is left alone and the picture takes the next free number there.
+void ScreenshotCommands::SaveConfirmed(const std::wstring& path, const std::wstring& proposed,
+                                       std::wstring_view extension, std::span<const std::uint8_t> bytes)
+{
+    const std::wstring folder = FolderOf(path);
+    if (_wcsicmp(FileNameOf(path).c_str(), proposed.c_str()) != 0) {
+        win::ShowMessage(WriteWholeFile(path, bytes) ? SavedMessage(folder, {}, {}) : ScreenshotNotWritten.text,
+                         ScreenshotSaved.caption);
+        return;
+    }
+    std::wstring name = FileNameOf(path);
+    constexpr int Attempts = 16;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        switch (WriteNewWholeFile(folder + L"\\" + name, bytes)) {
+            case NewFileOutcome::Written:
+                win::ShowMessage(attempt == 0 ? SavedMessage(folder, {}, {}) : SavedMessage(folder, name, proposed),
+                                 ScreenshotSaved.caption);
+                return;
+            case NewFileOutcome::Failed: win::ShowMessage(ScreenshotNotWritten); return;
+            case NewFileOutcome::NameTaken: break;
+        }
+        counter_.CatchUpWithCounterFile();
+        state_.screenshotCount = NextFreeCounter(state_.screenshotCount, NumbersTakenIn(folder, extension));
+        (void)counter_.StoreScreenshotCounter();
+        name = NumberedName(state_.screenshotCount, extension);
+    }
+    win::ShowMessage(ScreenshotNoFreeName);
+}
+
+std::string ScreenshotCommands::SavedMessage(const std::wstring& folder, const std::wstring& name,
+                                             const std::wstring& takenName) const
+{
+    SavedPicture picture;
+    if (!SamePath(folder, counter_.ScreenshotFolderPath())) picture.otherFolder = win::Narrow(LongPathOf(folder));
+    picture.name = win::Narrow(name);
+    picture.takenName = win::Narrow(takenName);
+    return SavedMessageText(picture);
 }
 
 // The screenshot folder while it is there; once it has gone, the program directory, so that the
@@ -115,6 +190,18 @@ std::wstring ScreenshotCommands::ProposedFolder() const
 {
     const std::wstring folder = counter_.ScreenshotFolderPath();
     return IsFolder(folder) ? folder : counter_.Directory();
+}
+
+// The proposed folder as the dialog takes it: the dialog keeps the folder and the name it returns
+// within MAX_PATH, so a long folder goes in its short form. Empty when neither form fits.
+std::wstring ScreenshotCommands::DialogFolder(std::wstring_view extension) const
+{
+    const std::wstring folder = ProposedFolder();
+    // Room for a backslash and the longest numbered name.
+    const std::size_t room = MAX_PATH - 1 - 1 - NumberedName(INT32_MIN, extension).size();
+    if (folder.size() <= room) return folder;
+    const std::wstring shortForm = ShortPathOf(folder);
+    return shortForm.size() <= room ? shortForm : std::wstring();
 }
 
 // The console has just left: the screen must show what lay beneath it before it is copied.
@@ -130,12 +217,13 @@ void ScreenshotCommands::LetTheScreenCatchUp()
 }
 
 ScreenshotCommands::SaveChoice ScreenshotCommands::AskWhereToSave(HWND owner, const std::wstring& folder,
-                                                                  const std::wstring& name)
+                                                                  const std::wstring& name, std::wstring_view extension)
 {
-    const std::wstring filter = win::Widen(DialogFilterList(ScreenshotFilterText));
-    // A folder too long for the dialog's own paths is left out: the dialog then opens where the
-    // system puts it.
+    const std::wstring filter = win::Widen(DialogFilterListLeadingWith(ScreenshotFilterText, win::Narrow(extension)));
+    // Without a folder the dialog opens where the system puts it.
     const bool folderFits = !folder.empty() && folder.size() < MAX_PATH;
+    // A name typed without an extension gets the command's, so that the file opens with a double-click.
+    const std::wstring defaultExtension(extension.starts_with(L'.') ? extension.substr(1) : extension);
     std::vector<wchar_t> file(FileNameCapacity, L'\0');
     name.copy(file.data(), FileNameCapacity - 1);
 
@@ -147,6 +235,7 @@ ScreenshotCommands::SaveChoice ScreenshotCommands::AskWhereToSave(HWND owner, co
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = FileNameCapacity;
     dialog.lpstrInitialDir = folderFits ? folder.c_str() : nullptr;
+    dialog.lpstrDefExt = defaultExtension.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     const win::SaveDialogResult result = win::ShowSaveDialog(dialog);
     SaveChoice choice{result.outcome, result.error, {}};
@@ -157,8 +246,7 @@ ScreenshotCommands::SaveChoice ScreenshotCommands::AskWhereToSave(HWND owner, co
 void ScreenshotCommands::ClearScreenshotCount()
 {
     state_.screenshotCount = 0;
-    counter_.StoreScreenshotCounter();
-    win::ShowMessage(CounterCleared);
+    win::ShowMessage(counter_.StoreScreenshotCounter() ? CounterCleared : CounterNotCleared);
 }
 
 void ScreenshotCommands::OpenScreenshotFolder()

@@ -50,8 +50,14 @@ private:
         DWORD error;
         std::wstring path;
     };
-    SaveChoice AskWhereToSave(HWND owner, const std::wstring& folder, const std::wstring& name);
+    SaveChoice AskWhereToSave(HWND owner, const std::wstring& folder, const std::wstring& name,
+                              std::wstring_view extension);
+    void SaveConfirmed(const std::wstring& path, const std::wstring& proposed, std::wstring_view extension,
+                       std::span<const std::uint8_t> bytes);
+    // The text for a picture written to folder; name and takenName when it took another number.
+    std::string SavedMessage(const std::wstring& folder, const std::wstring& name, const std::wstring& takenName) const;
     std::wstring ProposedFolder() const;
+    std::wstring DialogFolder(std::wstring_view extension) const;
     void LetTheScreenCatchUp();
 
     const GdiPlus& gdiPlus_;
@@ -63,5 +69,7 @@ private:
 // Writes every byte and replaces the file only then, so a failure leaves the old file whole; true
 // only when path is then a disk file of exactly that size.
 [[nodiscard]] bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
+// The same under a name nothing has yet; whatever takes the name first is left as it is.
+[[nodiscard]] NewFileOutcome WriteNewWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace vornelle::capture

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <wchar.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -51,12 +53,37 @@ LRESULT CALLBACK ForwardToConsole(HWND box, UINT message, WPARAM wParam, LPARAM 
     return win::DefSubclassProc(box, message, wParam, lParam);
 }
 
+// Far longer than any caption of the console. Another program may send a control any text, and
+// one of a million characters kept the console busy laying it out for minutes.
+constexpr std::size_t CaptionCapacity = 256;
+constexpr UINT_PTR CaptionCapId = 1;
+
+LRESULT CALLBACK CapCaption(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) noexcept
+{
+    if (message == WM_SETTEXT && lParam != 0) {
+        const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+        if (wcsnlen(text, CaptionCapacity + 1) > CaptionCapacity) {
+            wchar_t capped[CaptionCapacity + 1] = {};
+            wmemcpy(capped, text, CaptionCapacity);
+            return win::DefSubclassProc(control, message, wParam, reinterpret_cast<LPARAM>(capped));
+        }
+    }
+    if (message == WM_NCDESTROY) win::RemoveWindowSubclass(control, &CapCaption, id);
+    return win::DefSubclassProc(control, message, wParam, lParam);
+}
+
 HWND CreateControl(ControlKind kind, std::string_view text, HWND parent, const LayoutRect& place, int id)
 {
     const ControlClass type = ClassOf(kind);
-    return CreateWindowExW(type.extendedStyle, type.className, win::Widen(text).c_str(), ChildStyle | type.style,
-                           place.x, place.y, place.width, place.height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    const HWND control =
+        CreateWindowExW(type.extendedStyle, type.className, win::Widen(text).c_str(), ChildStyle | type.style, place.x,
+                        place.y, place.width, place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleW(nullptr), nullptr);
+    if (!control) return nullptr;
+    win::SetWindowSubclass(control, &CapCaption, CaptionCapId, 0);
+    // Typed and pasted text too.
+    if (kind == ControlKind::Readout) SendMessageW(control, EM_LIMITTEXT, CaptionCapacity, 0);
+    return control;
 }
 
 void MoveControl(HWND control, const LayoutRect& place)

@@ -1,5 +1,7 @@
 #include "core/counter_file.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace vornelle {
@@ -327,10 +329,16 @@ std::int32_t ParseAscii(std::string_view text)
 constexpr std::u16string_view CounterSectionUtf16 = u"\u622A\u56FE\u6B21\u6570\u7EDF\u8BA1";
 constexpr std::u16string_view CounterKeyUtf16 = u"\u6B21\u6570";
 
-enum class Encoding { Gbk, Utf16Le, Utf16Be };
+// The same names as UTF-8 bytes.
+constexpr std::string_view CounterSectionUtf8 =
+    "\xE6\x88\xAA\xE5\x9B\xBE\xE6\xAC\xA1\xE6\x95\xB0\xE7\xBB\x9F\xE8\xAE\xA1";
+constexpr std::string_view CounterKeyUtf8 = "\xE6\xAC\xA1\xE6\x95\xB0";
+
+enum class Encoding { Gbk, Utf8, Utf16Le, Utf16Be };
 
 Encoding EncodingOf(std::string_view bytes)
 {
+    if (bytes.starts_with(Utf8Bom)) return Encoding::Utf8;
     if (bytes.starts_with("\xFF\xFE")) return Encoding::Utf16Le;
     if (bytes.starts_with("\xFE\xFF")) return Encoding::Utf16Be;
     return Encoding::Gbk;
@@ -366,6 +374,32 @@ std::string EncodeUtf16(std::u16string_view text, Encoding encoding, std::string
     }
     bytes += oddByte;
     return bytes;
+}
+
+// Characters of one, two or three bytes; anything else, a broken sequence among them, becomes
+// U+FFFD, which counts as no digit.
+std::u16string DecodeUtf8(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned lead = Byte(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 0;
+        bool whole = length > 0 && i + length <= bytes.size();
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (Byte(bytes[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            text += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        unsigned code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (Byte(bytes[i + k]) & 0x3F);
+        text += static_cast<char16_t>(code);
+        i += length;
+    }
+    return text;
 }
 
 std::u16string Utf16Digits(std::string_view ascii)
@@ -407,6 +441,15 @@ std::int32_t CounterFromFile(std::string_view fileBytes)
     if (encoding == Encoding::Gbk) {
         return ParseCounterText(ReadIniValue(fileBytes, CounterSectionGbk, CounterKeyGbk).value_or(std::string()));
     }
+    if (encoding == Encoding::Utf8) {
+        // Earlier versions appended a GBK section to such a file and stored the count there: the
+        // higher of the two, so that no number comes round again.
+        const std::optional<std::string> utf8 = ReadIniValue(fileBytes, CounterSectionUtf8, CounterKeyUtf8);
+        const std::optional<std::string> gbk = ReadIniValue(fileBytes, CounterSectionGbk, CounterKeyGbk);
+        if (!utf8) return ParseCounterText(gbk.value_or(std::string()));
+        const std::int32_t value = ParseAscii(ToHalfWidth(DecodeUtf8(*utf8)));
+        return gbk ? std::max(value, ParseCounterText(*gbk)) : value;
+    }
     const std::u16string text = DecodeUtf16(fileBytes, encoding);
     return ParseAscii(
         ToHalfWidth(ReadValue<char16_t>(text, CounterSectionUtf16, CounterKeyUtf16).value_or(std::u16string())));
@@ -418,18 +461,49 @@ std::string FileWithCounter(std::string_view fileBytes, std::int32_t count)
     if (encoding == Encoding::Gbk) {
         return UpdateIniValue(fileBytes, CounterSectionGbk, CounterKeyGbk, FormatCounter(count));
     }
+    if (encoding == Encoding::Utf8) {
+        // The GBK section of earlier versions, where there is one, keeps step, so that it never
+        // holds a higher count than the one stored.
+        const bool hasUtf8 = ReadIniValue(fileBytes, CounterSectionUtf8, CounterKeyUtf8).has_value();
+        const bool hasGbk = ReadIniValue(fileBytes, CounterSectionGbk, CounterKeyGbk).has_value();
+        std::string file(fileBytes);
+        if (hasGbk) file = UpdateIniValue(file, CounterSectionGbk, CounterKeyGbk, FormatCounter(count));
+        if (hasUtf8 || !hasGbk) file = UpdateIniValue(file, CounterSectionUtf8, CounterKeyUtf8, FormatCounter(count));
+        return file;
+    }
     const std::u16string text = DecodeUtf16(fileBytes, encoding);
     const std::u16string updated =
         UpdateValue<char16_t>(text, CounterSectionUtf16, CounterKeyUtf16, Utf16Digits(FormatCounter(count)));
     return EncodeUtf16(updated, encoding, fileBytes.substr(text.size() * 2));
 }
 
-std::int32_t NextFreeCounter(std::int32_t count, const std::function<bool(std::int32_t)>& taken)
+std::int32_t NextFreeCounter(std::int32_t count, const std::unordered_set<std::int32_t>& taken)
 {
     std::int32_t next = NextCounter(count);
-    for (int tries = 1; tries < FreeCounterSearchLimit && taken(next); ++tries)
+    while (taken.contains(next))
         next = NextCounter(next);
     return next;
+}
+
+std::optional<std::int32_t> CounterOfFileName(std::string_view name, std::string_view extension)
+{
+    if (name.size() <= extension.size()) return std::nullopt;
+    const std::string_view tail = name.substr(name.size() - extension.size());
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (LowerAscii(tail[i]) != LowerAscii(extension[i])) return std::nullopt;
+    }
+    const std::string_view digits = name.substr(0, name.size() - extension.size());
+    const bool negative = digits.front() == '-';
+    const std::string_view magnitude = negative ? digits.substr(1) : digits;
+    constexpr std::size_t MostDigits = std::numeric_limits<std::int32_t>::digits10 + 1;
+    if (magnitude.empty() || magnitude.size() > MostDigits) return std::nullopt;
+    for (const char c : magnitude) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    const std::int32_t number = ParseAscii(digits);
+    // Only the exact text the program writes for that number: no leading zeros, no wrapped values.
+    if (FormatCounter(number) != digits) return std::nullopt;
+    return number;
 }
 
 }  // namespace vornelle

@@ -1,14 +1,14 @@
 // The screenshot counter's INI file, handled as bytes so that nothing depends on the code page
-// the program happens to run under. Names and values inside the file are GBK, or UTF-16 when the
-// file starts with a UTF-16 byte-order mark, as files saved by Windows' own editors may.
+// the program happens to run under. Names and values inside the file are GBK, or UTF-16 or UTF-8
+// when the file starts with that encoding's byte-order mark, as files saved by editors may.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace vornelle {
 
@@ -40,11 +40,13 @@ std::string FormatCounter(std::int32_t count);
 // count + 1, wrapping from INT32_MAX to INT32_MIN as the parser wraps.
 std::int32_t NextCounter(std::int32_t count);
 
-// How many numbers the search for a free one tries before it settles for the last.
-inline constexpr int FreeCounterSearchLimit = 100000;
+// The first number after count that is not taken, with the wrap of NextCounter. There always is one:
+// the search ends after at most taken.size() + 1 numbers.
+std::int32_t NextFreeCounter(std::int32_t count, const std::unordered_set<std::int32_t>& taken);
 
-// The first number after count for which taken is false, with the wrap of NextCounter.
-std::int32_t NextFreeCounter(std::int32_t count, const std::function<bool(std::int32_t)>& taken);
+// The number of a file name the program proposes (FormatCounter's digits, then the extension,
+// matched ASCII-case-insensitively as the file system matches names); nothing for any other name.
+std::optional<std::int32_t> CounterOfFileName(std::string_view name, std::string_view extension);
 
 // Far larger than any counter file: a bigger file is left as it is and read as unreadable.
 inline constexpr std::size_t CounterFileByteLimit = std::size_t{16} << 20;

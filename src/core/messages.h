@@ -64,11 +64,32 @@ inline constexpr MessageText ScreenshotSaved{
     "图像已储存至程序根目录的[已截取图像]文件夹内\r\n可通过功能选项下的[打开截图文件夹]来查看图像.", "提示"};
 inline constexpr MessageText CounterCleared{"已清除截图次数统计", "提示"};
 
+// The saved-picture message in pieces, for a picture saved elsewhere or under another number: the
+// two lines of ScreenshotSaved, and the folder and the name in brackets as the program names them.
+inline constexpr std::string_view SavedInScreenshotFolderLine = "图像已储存至程序根目录的[已截取图像]文件夹内";
+inline constexpr std::string_view SavedOpenFolderLine = "\r\n可通过功能选项下的[打开截图文件夹]来查看图像.";
+inline constexpr std::string_view SavedInFolderLead = "图像已储存至[";
+inline constexpr std::string_view SavedInFolderTail = "]文件夹内.";
+inline constexpr std::string_view SavedRenamedLead = "文件名为[";
+inline constexpr std::string_view SavedRenamedMiddle = "]：对话框中的[";
+inline constexpr std::string_view SavedRenamedTail = "]已被另一个文件占用，那个文件没有改动。";
+
 // Shown instead of the success message when nothing was saved.
 inline constexpr MessageText ScreenshotNotTaken{"未能截取图像，没有保存任何文件。", "提示"};
 inline constexpr MessageText ScreenshotNotWritten{
     "图像未能储存：所选的文件无法写入。它可能正被其他程序使用，或所在的位置不可写入、空间已满。原有的文件没有改动。",
     "提示"};
+// A name the program offered was taken at every try: nothing is written over.
+inline constexpr MessageText ScreenshotNoFreeName{
+    "图像未能储存：提议的文件名及其后的编号都已被其他文件占用，没有保存任何文件，原有的文件没有改动。", "提示"};
+// The reset could not be stored: the counter file is as it was.
+inline constexpr MessageText CounterNotCleared{
+    "未能清除截图次数统计：[截图次数统计.ini]无法写入。它可能正被其他程序使用，或所在的位置不可写入、空间已满。"
+    "文件没有改动。",
+    "提示"};
+// Shown before the save dialog when the screenshot folder's path is too long for it.
+inline constexpr MessageText ScreenshotFolderTooLong{
+    "截图文件夹的路径太长，保存对话框无法在其中打开。请在对话框中另选一个文件夹。", "提示"};
 // Followed by the dialog's error code.
 inline constexpr MessageText ScreenshotDialogFailed{"图像未能储存：保存对话框出错，没有保存任何文件。错误代码：",
                                                     "提示"};

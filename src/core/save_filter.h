@@ -13,4 +13,9 @@ inline constexpr std::string_view ScreenshotFilterText =
 // as the file dialog wants it.
 std::string DialogFilterList(std::string_view text);
 
+// The same list with "*" + extension (".png") first among the patterns of the entry that holds it; the
+// descriptions are left as they are. A name typed without an extension gets the selected entry's first
+// pattern's extension from the dialog, so this makes it the command's own.
+std::string DialogFilterListLeadingWith(std::string_view text, std::string_view extension);
+
 }  // namespace vornelle

@@ -47,7 +47,7 @@ std::vector<HostileFile> HostileFiles()
          "2"s},
         {"NUL inside the section name", "[\0]\r\n"s + Section + "\r\n" + Key + "=4\r\n", 4, "4"},
         {"UTF-8 BOM", "\xEF\xBB\xBF" + Section + "\r\n" + Key + "=6\r\n", 6, "6"},
-        {"UTF-8 names, not GBK", "\xEF\xBB\xBF[截图次数统计]\r\n次数=6\r\n", 0, ""},
+        {"UTF-8 names after a UTF-8 mark", "\xEF\xBB\xBF[截图次数统计]\r\n次数=6\r\n", 6, "6"},
         {"1 MiB line before the section", "; " + mebibyte + "\r\n" + Section + "\r\n" + Key + "=9\r\n", 9, "9"},
         {"1 MiB value", Section + "\r\n" + Key + "=" + mebibyte + "\r\n", 0, mebibyte},
         {"1 MiB line without an end", Section + "\r\n" + Key + "=2\r\n" + mebibyte, 2, "2"},

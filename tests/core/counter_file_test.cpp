@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 
 namespace vornelle {
 namespace {
@@ -161,16 +163,45 @@ TEST(NextCounter, CountsOnAndWrapsAtTheTopAsTheParserDoes)
     EXPECT_EQ(ParseCounterText(FormatCounter(NextCounter(INT_MAX))), INT_MIN);
 }
 
-TEST(NextFreeCounter, SkipsEveryTakenNumberAndGivesUpAtTheLimit)
+TEST(NextFreeCounter, SkipsEveryTakenNumberAndNeverSettlesForOne)
 {
-    const auto takenBelow = [](std::int32_t limit) { return [limit](std::int32_t n) { return n < limit; }; };
-    EXPECT_EQ(NextFreeCounter(0, takenBelow(0)), 1);
-    EXPECT_EQ(NextFreeCounter(0, takenBelow(5)), 5);
-    EXPECT_EQ(NextFreeCounter(-3, [](std::int32_t n) { return n == -2 || n == -1; }), 0);
-    EXPECT_EQ(NextFreeCounter(INT_MAX - 1, [](std::int32_t n) { return n == INT_MAX; }), INT_MIN);
-    int asked = 0;
-    EXPECT_EQ(NextFreeCounter(0, [&](std::int32_t) { return ++asked, true; }), FreeCounterSearchLimit);
-    EXPECT_EQ(asked, FreeCounterSearchLimit - 1);
+    using Set = std::unordered_set<std::int32_t>;
+    EXPECT_EQ(NextFreeCounter(0, Set{}), 1);
+    EXPECT_EQ(NextFreeCounter(0, Set{1, 2, 3, 4}), 5);
+    EXPECT_EQ(NextFreeCounter(0, Set{2, 3}), 1);
+    EXPECT_EQ(NextFreeCounter(-3, Set{-2, -1}), 0);
+    EXPECT_EQ(NextFreeCounter(INT_MAX - 1, Set{INT_MAX, INT_MIN}), INT_MIN + 1);
+    // A folder of 100,000 numbered names: the first number past them all, not the last one tried.
+    Set many;
+    for (std::int32_t n = 1; n <= 100000; ++n)
+        many.insert(n);
+    EXPECT_EQ(NextFreeCounter(0, many), 100001);
+}
+
+TEST(CounterOfFileName, OnlyTheNamesTheProgramProposes)
+{
+    static constexpr std::tuple<std::string_view, std::optional<std::int32_t>> cases[] = {
+        {"8.png", 8},
+        {"8.PNG", 8},
+        {"0.png", 0},
+        {"-12.png", -12},
+        {"2147483647.png", INT_MAX},
+        {"-2147483648.png", INT_MIN},
+        {"100000.png", 100000},
+        {"08.png", std::nullopt},          // the program never writes leading zeros
+        {"2147483648.png", std::nullopt},  // past 32 bits: no number the program proposes
+        {"99999999999.png", std::nullopt},
+        {"8.jpg", std::nullopt},
+        {"8.png.png", std::nullopt},
+        {".png", std::nullopt},
+        {"-.png", std::nullopt},
+        {"+8.png", std::nullopt},
+        {" 8.png", std::nullopt},
+        {"8png", std::nullopt},
+        {"png", std::nullopt},
+    };
+    for (auto [name, number] : cases)
+        EXPECT_EQ(CounterOfFileName(name, ".png"), number) << name;
 }
 
 std::string Utf16Le(std::u16string_view text)
@@ -220,6 +251,31 @@ TEST(CounterFile, AUtf16FileIsReadAndWrittenInItsOwnEncoding)
     // GBK names in a UTF-16 file are no match, and a UTF-16 file without a BOM is bytes like any other.
     EXPECT_EQ(CounterFromFile(Utf16Le(u"\uFEFF") + FileWithCounter({}, 9)), 0);
     EXPECT_EQ(CounterFromFile(Utf16Le(section + key + u"9\r\n")), 0);
+}
+
+TEST(CounterFile, AUtf8FileWithItsMarkIsReadAndWrittenInUtf8)
+{
+    // As editors save it: the byte-order mark, then UTF-8 names.
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string other = bom + "[其他]\r\nx=中\r\n";
+    const std::string counter = "[截图次数统计]\r\n次数=";
+    EXPECT_EQ(CounterFromFile(other + counter + " 42 \r\n"), 42);
+    EXPECT_EQ(FileWithCounter(other + counter + " 42 \r\n", 43), other + counter + " 43 \r\n");
+    // Full-width digits and the ideographic space; a broken sequence is no digit.
+    EXPECT_EQ(CounterFromFile(other + counter + "\u3000\uFF11\uFF12\r\n"), 12);
+    EXPECT_EQ(CounterFromFile(other + counter +
+                              "\xEF\xBC"
+                              "9\r\n"),
+              0);
+    // No section yet: it is appended in UTF-8, never in GBK.
+    EXPECT_EQ(FileWithCounter(other, 3), other + counter + "3\r\n");
+    EXPECT_EQ(FileWithCounter(bom, -1), bom + counter + "-1\r\n");
+    // The GBK section that earlier versions appended: the higher count is read, and both keep step,
+    // so that a reset to 0 holds.
+    const std::string mixed = other + counter + "4\r\n" + FileWithCounter({}, 9);
+    EXPECT_EQ(CounterFromFile(mixed), 9);
+    EXPECT_EQ(FileWithCounter(mixed, 0), other + counter + "0\r\n" + FileWithCounter({}, 0));
+    EXPECT_EQ(CounterFromFile(FileWithCounter(mixed, 0)), 0);
 }
 
 TEST(CounterFile, MillionsOfLinesAroundTheValueAreReadAndKept)

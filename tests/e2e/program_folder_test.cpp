@@ -16,6 +16,7 @@
 #include "core/image_check.h"
 #include "core/menu_model.h"
 #include "core/messages.h"
+#include "core/save_report.h"
 #include "driver/console_fixture.h"
 #include "driver/message_boxes.h"
 #include "driver/running_program.h"
@@ -199,7 +200,7 @@ TEST_F(ReadOnlyProgramFolder, ANewFolderGetsNoFilesEveryFailedSaveIsSaidAndASave
     const fs::path target = elsewhere.Path() / L"saved.png";
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, target);
     EXPECT_EQ(shot.proposedName, std::to_wstring(++number) + L".png");
-    EXPECT_EQ(shot.message, Saved);
+    EXPECT_EQ(shot.message, win::Widen(SavedMessageText({win::Narrow(elsewhere.Path().wstring()), "", ""})));
     const std::string bytes = ReadBytes(target);
     EXPECT_TRUE(
         WholeImageSize(ImageFormat::Png, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())))

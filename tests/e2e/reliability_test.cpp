@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,12 +27,14 @@
 #include "core/image_check.h"
 #include "core/menu_model.h"
 #include "core/messages.h"
+#include "core/save_report.h"
 #include "driver/input.h"
 #include "driver/message_boxes.h"
 #include "driver/probe_client.h"
 #include "driver/processes.h"
 #include "driver/running_program.h"
 #include "driver/save_dialog.h"
+#include "driver/unix_command.h"
 #include "driver/wine.h"
 #include "win/text.h"
 
@@ -185,6 +188,11 @@ private:
 };
 
 const std::wstring Saved = win::Widen(ScreenshotSaved.text);
+// The saved-picture message for a picture that went to another folder than the screenshot folder.
+std::wstring SavedIn(const fs::path& folder)
+{
+    return win::Widen(SavedMessageText({win::Narrow(folder.wstring()), "", ""}));
+}
 const std::wstring NotTaken = win::Widen(ScreenshotNotTaken.text);
 const std::wstring NotWritten = win::Widen(ScreenshotNotWritten.text);
 
@@ -255,7 +263,7 @@ TEST_F(PlantedFiles, AGdiplusDllBesideTheProgramIsNeverLoaded)
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
     // A screenshot encodes through GDI+, the last moment a late load could happen.
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / L"shot.png");
-    EXPECT_EQ(shot.message, Saved);
+    EXPECT_EQ(shot.message, SavedIn(Folder()));
     EXPECT_TRUE(WholeImageSize(ImageFormat::Png, [&] {
         const std::string bytes = ReadBytes(Folder() / L"shot.png");
         return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
@@ -280,7 +288,7 @@ TEST_F(PlantedFiles, AUxthemeDllBesideTheProgramIsNeverLoaded)
     ASSERT_NO_FATAL_FAILURE(Lock());
     // The save dialog and the shell are the last to load what they need.
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / L"shot.png");
-    EXPECT_EQ(shot.message, Saved);
+    EXPECT_EQ(shot.message, SavedIn(Folder()));
 
     EXPECT_FALSE(fs::exists(Folder() / L"planted-dll-loaded.txt")) << "the planted uxtheme.dll ran";
     wchar_t system[MAX_PATH] = {};
@@ -338,7 +346,7 @@ TEST_F(FileFaults, AReadOnlyCounterKeepsCountingInMemoryAndScreenshotsAreStillOf
     EXPECT_EQ(Screenshot(CommandId::ScreenshotBmp).proposedName, L"8.bmp");
     const ShotOutcome saved = Screenshot(CommandId::ScreenshotJpeg, fs::temp_directory_path() / L"vornelle-ro.jpg");
     EXPECT_EQ(saved.proposedName, L"9.jpg");
-    EXPECT_EQ(saved.message, Saved);
+    EXPECT_EQ(saved.message, SavedIn((fs::temp_directory_path() / L"vornelle-ro.jpg").parent_path()));
     EXPECT_EQ(ReadBytes(CounterFile()), before) << "a read-only counter file was written";
     EXPECT_TRUE(Responsive());
     fs::remove(fs::temp_directory_path() / L"vornelle-ro.jpg");
@@ -442,14 +450,14 @@ TEST_F(FileFaults, TheScreenshotFolderDeletedWhileTheConsoleIsOpen)
     // The last folder the dialog used holds a 2.png of someone else's.
     TempFolder elsewhere;
     const ShotOutcome first = Screenshot(CommandId::ScreenshotPng, elsewhere.Path() / L"1.png");
-    EXPECT_EQ(first.message, Saved);
+    EXPECT_EQ(first.message, SavedIn(elsewhere.Path()));
     WriteBytes(elsewhere.Path() / L"2.png", "another copy's picture");
     fs::remove_all(Folder() / FolderName);
 
     // The default name, confirmed as it stands, lands beside the program, where it was checked.
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, fs::path());
     EXPECT_EQ(shot.proposedName, L"2.png");
-    EXPECT_EQ(shot.message, Saved);
+    EXPECT_EQ(shot.message, SavedIn(Folder()));
     EXPECT_EQ(ReadBytes(elsewhere.Path() / L"2.png"), "another copy's picture");
     EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(Folder() / L"2.png")));
     EXPECT_FALSE(fs::exists(Folder() / FolderName)) << "a screenshot made the folder again";
@@ -534,6 +542,265 @@ TEST_F(FileFaults, TwoCopiesInOneFolderNeverOfferTheSameNumber)
     EXPECT_TRUE(Responsive());
 }
 
+// A screenshot command whose dialog is left open, to be answered later.
+struct OpenShot {
+    RunningProgram* program = nullptr;
+    HWND dialog = nullptr;
+    std::wstring proposedName;
+};
+
+OpenShot WaitForOpenShot(RunningProgram& program)
+{
+    OpenShot shot{&program, nullptr, {}};
+    shot.dialog = WaitForSaveDialog(program.ProcessId(), 20s);
+    if (!shot.dialog) return shot;
+    WaitUntil([&] { return !SaveDialogFileName(shot.dialog).empty(); }, 3s);
+    shot.proposedName = SaveDialogFileName(shot.dialog);
+    return shot;
+}
+
+OpenShot OpenShotDialog(RunningProgram& program, HWND console, CommandId command)
+{
+    PostMessageW(console, WM_COMMAND, Id(command), 0);
+    return WaitForOpenShot(program);
+}
+
+// Confirms the offered name as it stands; the text of the box that follows.
+std::wstring ConfirmAsItStands(const OpenShot& shot, Milliseconds timeout = 10s)
+{
+    if (!shot.dialog || !ConfirmSaveDialog(shot.dialog, {}, timeout)) return {};
+    const HWND box = WaitForMessageBox(shot.program->ProcessId(), timeout);
+    if (!box) return {};
+    const std::wstring text = MessageBoxText(box);
+    CloseMessageBox(box);
+    return text;
+}
+
+// The message for a picture saved in the screenshot folder under another number than the one offered.
+std::wstring SavedRenamed(const std::wstring& name, const std::wstring& taken)
+{
+    return win::Widen(SavedMessageText({"", win::Narrow(name), win::Narrow(taken)}));
+}
+
+// Two copies of the program in one folder, both locked.
+class TwoCopies : public PreparedVornelle {
+protected:
+    void StartBoth()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAndLock());
+        second_.emplace(Folder() / L"Vornelle.exe");
+        const HWND overlay = second_->WaitForWindow(L"VornelleOverlay");
+        ASSERT_TRUE(overlay);
+        secondConsole_ = LockCopy(*second_, overlay);
+        ASSERT_TRUE(secondConsole_) << "the second copy's console did not open";
+    }
+    RunningProgram& Second() { return *second_; }
+    HWND SecondConsole() const { return secondConsole_; }
+
+    // Both dialogs open at once, then confirmed as they stand, first the first copy's: whatever the two
+    // offered, neither picture replaces the other and no file that was there is touched.
+    void ExpectBothSavedApart(const OpenShot& first, const OpenShot& second)
+    {
+        ASSERT_TRUE(first.dialog && second.dialog) << "a dialog did not open";
+        const fs::path shots = Folder() / FolderName;
+        EXPECT_EQ(ConfirmAsItStands(first), Saved);
+        const std::string firstPicture = ReadBytes(shots / first.proposedName);
+        EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(shots / first.proposedName)));
+        const std::wstring message = ConfirmAsItStands(second);
+        EXPECT_EQ(ReadBytes(shots / first.proposedName), firstPicture) << "the second save replaced the first picture";
+        if (second.proposedName != first.proposedName) {
+            EXPECT_EQ(message, Saved);
+            return;
+        }
+        // The offered name was taken meanwhile: the next free number, and the message says which.
+        const std::int32_t number = *CounterOfFileName(win::Narrow(first.proposedName), ".png");
+        const std::wstring next = std::to_wstring(number + 1) + L".png";
+        EXPECT_EQ(message, SavedRenamed(next, second.proposedName));
+        EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(shots / next))) << win::Narrow(next);
+        std::printf("[ figures  ] both copies offered %s\n", win::Narrow(first.proposedName).c_str());
+    }
+
+private:
+    std::optional<RunningProgram> second_;
+    HWND secondConsole_ = nullptr;
+};
+
+TEST_F(TwoCopies, AReadOnlyCounterFileNeverLetsOneCopyReplaceTheOthersPicture)
+{
+    WriteBytes(CounterFile(), FileWithCounter({}, 7));
+    SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    const OpenShot first = OpenShotDialog(Program(), Console(), CommandId::ScreenshotPng);
+    const OpenShot second = OpenShotDialog(Second(), SecondConsole(), CommandId::ScreenshotPng);
+    // Nothing reserves a number the file cannot store: both offer the same.
+    EXPECT_EQ(first.proposedName, L"8.png");
+    EXPECT_EQ(second.proposedName, L"8.png");
+    ExpectBothSavedApart(first, second);
+    SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(StoredCounter(), 7) << "the read-only file was written";
+}
+
+TEST_F(TwoCopies, AResetInOneCopyWhileTheOthersDialogIsOpenLosesNoPicture)
+{
+    // Earlier pictures up to 2,000, which both searches pass.
+    fs::create_directory(Folder() / FolderName);
+    ASSERT_EQ(
+        RunUnixCommand("cd '" + UnixPath(Folder() / FolderName) + "' && seq 1 2000 | sed 's/$/.png/' | xargs touch"),
+        0);
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    const OpenShot first = OpenShotDialog(Program(), Console(), CommandId::ScreenshotPng);
+    EXPECT_EQ(first.proposedName, L"2001.png");
+    // The reset takes back the number the first copy stored: the second comes to the same one.
+    PostMessageW(SecondConsole(), WM_COMMAND, Id(CommandId::ClearScreenshotCount), 0);
+    const HWND box = WaitForMessageBox(Second().ProcessId(), 10s);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(MessageBoxText(box), win::Widen(CounterCleared.text));
+    CloseMessageBox(box);
+    const OpenShot second = OpenShotDialog(Second(), SecondConsole(), CommandId::ScreenshotPng);
+    EXPECT_EQ(second.proposedName, L"2001.png");
+    ExpectBothSavedApart(first, second);
+    EXPECT_EQ(fs::file_size(Folder() / FolderName / L"2000.png"), 0u);
+}
+
+// Names made on the Linux side in one go: thousands of files in a second, where Windows calls take minutes.
+void MakeEmptyPictures(const fs::path& folder, int count)
+{
+    fs::create_directories(folder);
+    ASSERT_EQ(RunUnixCommand("cd '" + UnixPath(folder) + "' && seq 1 " + std::to_string(count) +
+                                 " | sed 's/$/.png/' | xargs touch",
+                             120s),
+              0);
+}
+
+TEST_F(FileFaults, AHundredThousandNamesArePassedByAtOnce)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "the names are made on the Linux side";
+    const fs::path shots = Folder() / FolderName;
+    ASSERT_NO_FATAL_FAILURE(MakeEmptyPictures(shots, 100000));
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    const auto start = std::chrono::steady_clock::now();
+    const OpenShot shot = OpenShotDialog(Program(), Console(), CommandId::ScreenshotPng);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(shot.dialog) << "no dialog";
+    std::printf("[ figures  ] 100,000 names: %.2f s from the command to the dialog\n", took.count());
+    EXPECT_EQ(shot.proposedName, L"100001.png");
+    // Wine's dialog lists the folder itself, slowly for so many names.
+    EXPECT_EQ(ConfirmAsItStands(shot, 120s), Saved);
+    EXPECT_EQ(fs::file_size(shots / L"100000.png"), 0u);
+    EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(shots / L"100001.png")));
+    EXPECT_EQ(StoredCounter(), 100001);
+    Kill();
+    (void)RunUnixCommand("rm -rf '" + UnixPath(shots) + "'", 120s);
+}
+
+TEST_F(FileFaults, ACounterFileInUtf8IsReadAndWrittenInUtf8)
+{
+    const std::string utf8 = "\xEF\xBB\xBF; saved by an editor\r\n[截图次数统计]\r\n次数=7\r\n";
+    WriteBytes(CounterFile(), utf8);
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    EXPECT_EQ(Screenshot(CommandId::ScreenshotPng).proposedName, L"8.png");
+    EXPECT_EQ(ReadBytes(CounterFile()), "\xEF\xBB\xBF; saved by an editor\r\n[截图次数统计]\r\n次数=8\r\n");
+    EXPECT_TRUE(Responsive());
+}
+
+// The box the reset shows; closed.
+std::wstring ResetMessage(RunningProgram& program, HWND console)
+{
+    PostMessageW(console, WM_COMMAND, Id(CommandId::ClearScreenshotCount), 0);
+    const HWND box = WaitForMessageBox(program.ProcessId(), 10s);
+    if (!box) return {};
+    const std::wstring text = MessageBoxText(box);
+    CloseMessageBox(box);
+    return text;
+}
+
+TEST_F(FileFaults, AResetThatCannotBeStoredIsReportedNotCalledDone)
+{
+    WriteBytes(CounterFile(), FileWithCounter({}, 7));
+    SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    EXPECT_EQ(ResetMessage(Program(), Console()), win::Widen(CounterNotCleared.text));
+    EXPECT_EQ(StoredCounter(), 7);
+    // The file's count still holds, so the numbers go on after it.
+    EXPECT_EQ(Screenshot(CommandId::ScreenshotPng).proposedName, L"8.png");
+    SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ResetMessage(Program(), Console()), win::Widen(CounterCleared.text));
+    EXPECT_EQ(StoredCounter(), 0);
+    EXPECT_TRUE(Responsive());
+}
+
+TEST_F(FileFaults, TheProgramsFolderMovedWhileTheConsoleIsOpenLosesNoPicture)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "a running program's folder is moved on the Linux side";
+    WriteBytes(CounterFile(), FileWithCounter({}, 5));
+    // Where Wine's dialog opens when its folder has gone: someone's 6.png there.
+    wchar_t desktopText[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktopText)));
+    const fs::path desktop = desktopText;
+    fs::create_directories(desktop);
+    const fs::path planted = desktop / L"6.png";
+    ASSERT_FALSE(fs::exists(planted)) << "the desktop holds a 6.png already";
+    WriteBytes(planted, "someone's picture");
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    const std::string from = UnixPath(Folder());
+    const std::string to = from + "-moved";
+    ASSERT_EQ(RunUnixCommand("mv '" + from + "' '" + to + "'"), 0);
+
+    const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, fs::path());
+    EXPECT_EQ(shot.proposedName, L"6.png");
+    const std::string kept = ReadBytes(planted);
+    const bool savedBeside = fs::exists(desktop / L"7.png");
+    fs::remove(planted);
+    fs::remove(desktop / L"7.png");
+    EXPECT_EQ(kept, "someone's picture") << "the picture in the folder the dialog opened in was replaced";
+    // Saved under the next number there, and the message names the folder and both names.
+    EXPECT_TRUE(savedBeside);
+    EXPECT_EQ(shot.message, win::Widen(SavedMessageText({win::Narrow(desktop.wstring()), "7.png", "6.png"})));
+    Kill();
+    ASSERT_EQ(RunUnixCommand("mv '" + to + "' '" + from + "'"), 0);
+}
+
+using HostileMessages = PreparedVornelle;
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM context)
+{
+    reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
+    return TRUE;
+}
+
+TEST_F(HostileMessages, AMillionCharacterCaptionSentToEveryControlIsCutShort)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    std::vector<HWND> controls;
+    EnumChildWindows(Console(), CollectChild, reinterpret_cast<LPARAM>(&controls));
+    ASSERT_FALSE(controls.empty());
+    const std::wstring huge(1'000'000, L'W');
+    const auto start = std::chrono::steady_clock::now();
+    for (const HWND control : controls) {
+        DWORD_PTR result = 0;
+        // Waits for the answer; a console busy for minutes gives none in time.
+        ASSERT_NE(SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(huge.c_str()), SMTO_ABORTIFHUNG,
+                                      60000, &result),
+                  0)
+            << "the console did not answer a huge caption";
+        EXPECT_LE(GetWindowTextLengthW(control), 256);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("[ figures  ] a million-character caption to %zu controls: %.2f s\n", controls.size(), took.count());
+    EXPECT_TRUE(Responsive());
+    // The console still works: a screenshot is offered as before.
+    EXPECT_EQ(Screenshot(CommandId::ScreenshotPng).proposedName, L"1.png");
+}
+
+TEST(WineLimits, ATypedNameOf255CharactersEndsWinesSaveDialog)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "a limit of Wine's own dialog";
+    EXPECT_EQ(RunWineRepro(L"long-save-name"), 1u) << "Wine's save dialog now takes a typed name of 255 characters";
+    NoteWineLimit(
+        "a typed file name of 255 characters or more ends the process inside Wine's save dialog "
+        "(wine_repro long-save-name: GetSaveFileNameW alone, the process ends)");
+}
+
 // Reads a file by its extended path, which takes any length.
 std::string ReadAnyLength(const std::wstring& path)
 {
@@ -577,6 +844,62 @@ TEST(LongPaths, AProgramInADeepFolderSavesItsDefaultNameBeyondMaxPath)
     DeleteFileW((L"\\\\?\\" + target).c_str());
     EXPECT_TRUE(WholeImageSize(ImageFormat::Png, std::vector<std::uint8_t>(bytes.begin(), bytes.end())))
         << bytes.size() << " bytes";
+}
+
+// The program in a folder so long that its screenshot folder's path is MAX_PATH or more: a path
+// the dialog takes no longer form.
+TEST(LongPaths, ProgramFoldersOf254And258CharactersSaveTheOfferedNameWhereItWasChecked)
+{
+    for (const std::size_t length : {std::size_t{254}, std::size_t{258}}) {
+        SCOPED_TRACE(length);
+        TempFolder base;
+        const std::wstring baseText = base.Path().wstring();
+        ASSERT_LT(baseText.size() + 2, length);
+        const std::wstring folder = baseText + L"\\" + std::wstring(length - baseText.size() - 1, L'p');
+        ASSERT_EQ(folder.size(), length);
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+        const std::wstring executable = folder + L"\\Vornelle.exe";
+        ASSERT_TRUE(CopyFileW((BuildFolder() / L"Vornelle.exe").c_str(), (L"\\\\?\\" + executable).c_str(), FALSE));
+        // Someone's picture where a dialog without its folder opens.
+        const std::wstring planted = folder + L"\\1.png";
+        {
+            const HANDLE file = CreateFileW((L"\\\\?\\" + planted).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            WriteFile(file, "planted", 7, &written, nullptr);
+            CloseHandle(file);
+        }
+        RunningProgram program(executable);
+        if (!program.Started() && RunningUnderWine()) {
+            EXPECT_EQ(RunWineRepro(L"long-exe-path"), 1u) << "Wine now starts a program from so long a path";
+            NoteWineLimit(
+                "Wine cannot start a program whose path is MAX_PATH or longer (wine_repro long-exe-path: "
+                "CreateProcessW fails with error 2, with and without the \\\\?\\ prefix); the long program "
+                "folders are checked on Windows only");
+            DeleteFileW((L"\\\\?\\" + planted).c_str());
+            DeleteFileW((L"\\\\?\\" + executable).c_str());
+            RemoveDirectoryW((L"\\\\?\\" + folder).c_str());
+            return;
+        }
+        const HWND overlay = program.WaitForWindow(L"VornelleOverlay");
+        ASSERT_TRUE(overlay) << "the program did not start from a folder of " << length << " characters";
+        const HWND console = LockCopy(program, overlay);
+        ASSERT_TRUE(console);
+
+        const ShotOutcome shot = ScreenshotIn(program, console, CommandId::ScreenshotPng, fs::path());
+        EXPECT_EQ(shot.proposedName, L"1.png");
+        EXPECT_EQ(shot.message, Saved) << "a confirmed dialog must save in the screenshot folder or say why not";
+        EXPECT_EQ(ReadAnyLength(planted), "planted") << "the picture beside the program was replaced";
+        const std::wstring target = folder + L"\\" + FolderName + L"\\1.png";
+        const std::string bytes = ReadAnyLength(target);
+        EXPECT_TRUE(WholeImageSize(ImageFormat::Png, std::vector<std::uint8_t>(bytes.begin(), bytes.end())))
+            << bytes.size() << " bytes";
+        EXPECT_TRUE(program.Running());
+        // Everything by its extended path: the removal of the base folder does not reach this far.
+        DeleteFileW((L"\\\\?\\" + target).c_str());
+        RemoveDirectoryW((L"\\\\?\\" + folder + L"\\" + FolderName).c_str());
+    }
 }
 
 // A file system of a few megabytes of its own (tmpfs, mounted as root), reached through Wine's
@@ -693,6 +1016,9 @@ TEST_F(FileFaults, AKillDuringASaveLeavesTheOldFileOrTheWholeNewOne)
     for (const int delayMs : {0, 0, 0, 1, 1, 2, 3, 5, 8, 12, 20, 40}) {
         SCOPED_TRACE(delayMs);
         ASSERT_NO_FATAL_FAILURE(StartAndLock());
+        // A kill between the write's last step and its move leaves the whole temporary file; the next start
+        // removes it.
+        EXPECT_EQ(TemporaryFilesIn(Folder()), std::vector<std::wstring>{}) << "a part of a file was left";
         // Full screen: a BMP of several megabytes, written in many pieces.
         const int width = GetSystemMetrics(SM_CXSCREEN);
         const int height = GetSystemMetrics(SM_CYSCREEN);
@@ -726,11 +1052,9 @@ TEST_F(FileFaults, AKillDuringASaveLeavesTheOldFileOrTheWholeNewOne)
             ++newWhole;
             current = bytes;
         }
-        // The system deletes a file marked for deletion once the killed process's handle is closed, which
-        // Wine's server does after the process has ended.
-        WaitUntil([&] { return TemporaryFilesIn(Folder()).empty(); }, 5s);
-        EXPECT_EQ(TemporaryFilesIn(Folder()), std::vector<std::wstring>{}) << "a part of a file was left";
     }
+    ASSERT_NO_FATAL_FAILURE(StartAndLock());
+    EXPECT_EQ(TemporaryFilesIn(Folder()), std::vector<std::wstring>{}) << "a part of a file was left";
     std::printf("[ figures  ] kills during a save: %d left the old file, %d the whole new one\n", oldKept, newWhole);
 }
 
@@ -786,7 +1110,7 @@ TEST_F(OverlayExtremes, OffScreenEmptyAndHugeOverlaysGiveAClearResult)
             continue;
         }
         // Offered only with a whole picture of the overlay's size in hand.
-        EXPECT_EQ(shot.message, Saved);
+        EXPECT_EQ(shot.message, SavedIn(Folder()));
         const std::string bytes = ReadBytes(target);
         const auto size = WholeImageSize(ImageFormat::Bmp, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         ASSERT_TRUE(size) << bytes.size() << " bytes are no whole BMP";
@@ -927,7 +1251,7 @@ TEST_F(Soak, MinutesOfMixedCommandsLeaveTheProgramResponsiveWithItsCountsAndCoun
                                                     CommandId::ScreenshotGif, CommandId::ScreenshotPng};
             const ShotOutcome shot = Screenshot(formats[(n / 3) % 4], target);
             EXPECT_TRUE(shot.dialog);
-            EXPECT_EQ(shot.message, Saved);
+            EXPECT_EQ(shot.message, SavedIn(Folder()));
             ++screenshots;
         }
         Pause(30ms);

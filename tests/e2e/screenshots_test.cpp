@@ -228,10 +228,14 @@ TEST_F(Screenshots, CancelsUseUpNumbersAndAResetStartsAgainAtOne)
     ExpectPicture(ScreenshotFolder() / L"1.png", ImageKind::Png);
     ExpectCounterFile(2);
 
-    // A typed name without an extension keeps none, and holds the command's format.
+    // A typed name without an extension gets the command's, so that a double-click opens it.
     ASSERT_NO_FATAL_FAILURE(Save(Png, L"3.png", L"plain"));
-    EXPECT_FALSE(std::filesystem::exists(ScreenshotFolder() / L"plain.png"));
-    ExpectPicture(ScreenshotFolder() / L"plain", ImageKind::Png);
+    EXPECT_FALSE(std::filesystem::exists(ScreenshotFolder() / L"plain"));
+    ExpectPicture(ScreenshotFolder() / L"plain.png", ImageKind::Png);
+    // A name with an extension of its own keeps it, with the bytes of the command's format.
+    ASSERT_NO_FATAL_FAILURE(Save(Png, L"4.png", L"shot.dat"));
+    EXPECT_FALSE(std::filesystem::exists(ScreenshotFolder() / L"shot.dat.png"));
+    EXPECT_EQ(WholeFileProblem(ImageKind::Png, ReadFileBytes(ScreenshotFolder() / L"shot.dat")), "");
 }
 
 struct FormatCase {

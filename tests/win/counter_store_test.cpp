@@ -91,7 +91,7 @@ TEST(CounterStore, StoreReplacesOnlyTheValueAndLoadReadsItBack)
     EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), before);
 
     state.screenshotCount = -7;
-    store.StoreScreenshotCounter();
+    EXPECT_TRUE(store.StoreScreenshotCounter());
     EXPECT_EQ(ReadFileBytes(store.CounterFilePath()),
               "[\xC6\xE4\xCB\xFB]\r\nx=1\r\n" + SectionLine + "; note\r\n" + KeyEquals + " -7 \r\n[z]\r\ny=2");
     EXPECT_EQ(EntryCount(directory.Path()), 1);
@@ -107,7 +107,7 @@ TEST(CounterStore, StoreWithoutAFileCreatesIt)
     ProgramState state;
     CounterStore store(directory.Path(), state);
     state.screenshotCount = 41;
-    store.StoreScreenshotCounter();
+    EXPECT_TRUE(store.StoreScreenshotCounter());
     EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "41\r\n");
 }
 
@@ -118,7 +118,7 @@ TEST(CounterStore, FailuresLeaveTheCounterInMemoryAndOverwriteNothing)
         TempDirectory directory;
         CounterStore missing(directory.Path() + L"\\不存在", state);
         state.screenshotCount = 5;
-        missing.StoreScreenshotCounter();
+        EXPECT_FALSE(missing.StoreScreenshotCounter());
         EXPECT_EQ(state.screenshotCount, 5);
         missing.LoadScreenshotCounter();
         EXPECT_EQ(state.screenshotCount, 0);
@@ -134,7 +134,7 @@ TEST(CounterStore, FailuresLeaveTheCounterInMemoryAndOverwriteNothing)
         store.LoadScreenshotCounter();
         EXPECT_EQ(state.screenshotCount, 0);
         state.screenshotCount = 8;
-        store.StoreScreenshotCounter();
+        EXPECT_FALSE(store.StoreScreenshotCounter());
         EXPECT_TRUE(IsFolder(store.CounterFilePath()));
         EXPECT_EQ(EntryCount(directory.Path()), 1);
     }
@@ -142,10 +142,11 @@ TEST(CounterStore, FailuresLeaveTheCounterInMemoryAndOverwriteNothing)
         TempDirectory directory;
         CounterStore store(directory.Path(), state);
         state.screenshotCount = 8;
-        store.StoreScreenshotCounter();
+        EXPECT_TRUE(store.StoreScreenshotCounter());
         SetFileAttributesW(store.CounterFilePath().c_str(), FILE_ATTRIBUTE_READONLY);
         state.screenshotCount = 9;
-        store.StoreScreenshotCounter();  // a read-only file is not written, as the system's writer would not
+        // A read-only file is not written, as the system's writer would not.
+        EXPECT_FALSE(store.StoreScreenshotCounter());
         EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "8\r\n");
         EXPECT_EQ(EntryCount(directory.Path()), 1);
     }
@@ -217,7 +218,7 @@ TEST(CounterStore, MillionsOfLinesAreReadAndKeptAndAHugeFileIsLeftAlone)
     store.LoadScreenshotCounter();
     EXPECT_EQ(state.screenshotCount, 42);
     state.screenshotCount = 43;
-    store.StoreScreenshotCounter();
+    EXPECT_TRUE(store.StoreScreenshotCounter());
     EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "43" + lines);
 
     // Hundreds of megabytes are no counter file: read as none, and never replaced by a short one.
@@ -227,7 +228,7 @@ TEST(CounterStore, MillionsOfLinesAreReadAndKeptAndAHugeFileIsLeftAlone)
     store.LoadScreenshotCounter();
     EXPECT_EQ(state.screenshotCount, 0);
     state.screenshotCount = 1;
-    store.StoreScreenshotCounter();
+    EXPECT_FALSE(store.StoreScreenshotCounter());
     store.CatchUpWithCounterFile();
     EXPECT_EQ(state.screenshotCount, 1);
     EXPECT_EQ(SizeOf(store.CounterFilePath()), Huge);
@@ -247,7 +248,7 @@ TEST(CounterStore, AFileLockedAtLoadIsNeverWrittenBackLower)
     store.LoadScreenshotCounter();
     EXPECT_EQ(state.screenshotCount, 0);
     state.screenshotCount = 1;
-    store.StoreScreenshotCounter();  // while it cannot be read, it is not written
+    EXPECT_FALSE(store.StoreScreenshotCounter());  // while it cannot be read, it is not written
     CloseHandle(lock);
     EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "5\r\n");
 
@@ -272,7 +273,7 @@ TEST(CounterStore, AUtf16FileIsReadAndWrittenInUtf16)
     store.LoadScreenshotCounter();
     EXPECT_EQ(state.screenshotCount, 17);
     state.screenshotCount = 18;
-    store.StoreScreenshotCounter();
+    EXPECT_TRUE(store.StoreScreenshotCounter());
     EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), utf16(L"[截图次数统计]\r\n次数=18\r\n"));
     // What the system's own profile reader makes of it.
     wchar_t value[16] = {};
@@ -319,7 +320,7 @@ TEST(ReplaceFileBytes, NamesPlantedBesideTheTargetAreNeitherUsedNorTouched)
     CreateDirectoryW((store.CounterFilePath() + L".tmp").c_str(), nullptr);
     WriteBytes(directory.Path() + L"\\~vornelle.tmp", "planted");
     state.screenshotCount = 6;
-    store.StoreScreenshotCounter();
+    EXPECT_TRUE(store.StoreScreenshotCounter());
     EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "6\r\n");
     EXPECT_TRUE(IsFolder(store.CounterFilePath() + L".tmp"));
     EXPECT_EQ(ReadFileBytes(directory.Path() + L"\\~vornelle.tmp"), "planted");
@@ -347,6 +348,54 @@ TEST(ReplaceFileBytes, DevicesAreNoFilesAndLongPathsAreFine)
     EXPECT_EQ(DiskFileSize(file), 7u);
     DeleteFileW((L"\\\\?\\" + file).c_str());
     RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
+}
+
+// Under Wine: a Unix symbolic link at link naming target, a file beside it; false elsewhere or on failure.
+bool MakeUnixLink(const std::wstring& link, const std::wstring& target)
+{
+    using UnixFileNameFn = char*(CDECL*)(const wchar_t*);
+    const auto convert = reinterpret_cast<UnixFileNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert) return false;
+    const auto unix = [&](const std::wstring& path) {
+        char* name = convert(path.c_str());
+        std::string text = name ? name : "";
+        if (name) HeapFree(GetProcessHeap(), 0, name);
+        return text;
+    };
+    const std::wstring mark = link + L".made";
+    // Wine hands back no handle for a Unix program: the shell leaves a mark when it is done.
+    std::wstring line =
+        win::Widen("/bin/sh -c \"ln -s '" + unix(target) + "' '" + unix(link) + "'; touch '" + unix(link) + ".made'\"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return false;
+    if (info.hProcess) CloseHandle(info.hProcess);
+    if (info.hThread) CloseHandle(info.hThread);
+    for (int i = 0; i < 1000 && GetFileAttributesW(mark.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(10);
+    return DeleteFileW(mark.c_str()) != FALSE;
+}
+
+TEST(ReplaceFileBytes, ASymbolicLinkStaysALinkAndItsTargetIsReplaced)
+{
+    TempDirectory directory;
+    ProgramState state;
+    CounterStore store(directory.Path(), state);
+    const std::wstring target = directory.Path() + L"\\kept.ini";
+    WriteBytes(target, SectionLine + KeyEquals + "4\r\n");
+    if (!MakeUnixLink(store.CounterFilePath(), target)) GTEST_SKIP() << "no Unix symbolic link could be made here";
+    store.LoadScreenshotCounter();
+    EXPECT_EQ(state.screenshotCount, 4);
+    state.screenshotCount = 5;
+    EXPECT_TRUE(store.StoreScreenshotCounter());
+    EXPECT_EQ(ReadFileBytes(target), SectionLine + KeyEquals + "5\r\n");
+    EXPECT_EQ(EntryCount(directory.Path()), 2) << "a temporary file was left";
+    // Still a link: a write through it reaches the target.
+    WriteBytes(store.CounterFilePath(), "through the link");
+    EXPECT_EQ(ReadFileBytes(target), "through the link");
 }
 
 }  // namespace

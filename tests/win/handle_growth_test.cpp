@@ -16,6 +16,7 @@
 #include "capture/screenshots.h"
 #include "console/console_window.h"
 #include "core/menu_model.h"
+#include "core/save_report.h"
 #include "overlay/overlay_window.h"
 #include "win/fixtures.h"
 #include "win/gui_capacity.h"
@@ -195,7 +196,8 @@ protected:
         for (int i = 0; i < count; ++i) {
             SendMessageW(R().console.Handle(), WM_COMMAND, Id(formats[i % 4]), 0);
         }
-        EXPECT_EQ(answers.lastBoxText, win::Widen(ScreenshotSaved.text));
+        // Saved beside the program, which the message names.
+        EXPECT_EQ(answers.lastBoxText, win::Widen(SavedMessageText({win::Narrow(R().directory.Path()), "", ""})));
     }
 
     std::unique_ptr<Rig> rig_;

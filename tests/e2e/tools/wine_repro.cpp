@@ -33,12 +33,17 @@
 //   wine_repro win-events       an out-of-context SetWinEventHook on another process whose window is moved,
 //                               minimised, restored and closed: 1 when none of its events arrive (Wine 8), 0 when
 //                               they do; the same hook on this process's own window is counted for comparison
+//   wine_repro long-exe-path    a copy of itself in a folder of 254 characters started by CreateProcessW, plainly and
+//                               with the \\?\ prefix: 1 when neither starts (Wine 8), 0 when one does
+//   wine_repro long-save-name   a file name of 255 characters typed into GetSaveFileNameW's dialog and confirmed:
+//                               1 when the process ends inside the dialog (Wine 8), 0 when the dialog returns
 #ifndef UNICODE
 #define UNICODE
 #endif
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <commdlg.h>
 
 #include <atomic>
 #include <cstdio>
@@ -742,11 +747,126 @@ int WinEvents()
     return counts.Total() == 0 ? 1 : 0;
 }
 
+// In a process of its own, which the dialog may end: types the name into the dialog and confirms it.
+int LongSaveNameChild()
+{
+    std::atomic<bool> done{false};
+    std::thread typist([&] {
+        const DWORD self = GetCurrentProcessId();
+        while (!done) {
+            HWND dialog = nullptr;
+            while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(dialog, &owner);
+                if (owner == self && IsWindowVisible(dialog) && GetDlgItem(dialog, 0x47C)) break;
+            }
+            if (dialog) {
+                SetDlgItemTextW(dialog, 0x47C, std::wstring(255, L'a').c_str());
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.lpstrFilter = L"png\0*.png\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    const HMODULE comdlg = LoadLibraryW(L"comdlg32.dll");
+    using SaveFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+    const auto save =
+        comdlg ? reinterpret_cast<SaveFn>(reinterpret_cast<void*>(GetProcAddress(comdlg, "GetSaveFileNameW")))
+               : nullptr;
+    if (!save) {
+        done = true;
+        typist.join();
+        return 2;
+    }
+    const BOOL confirmed = save(&dialog);
+    done = true;
+    typist.join();
+    std::wprintf(L"GetSaveFileNameW returned %d\n", confirmed);
+    // Only a dialog that returned gets here: the mark tells the parent so, whatever the exit code.
+    LeaveMark();
+    return 0;
+}
+
+int LongExePath(const std::wstring& mark)
+{
+    const std::wstring base = TempPath(L"long-exe-path");
+    if (base.size() + 2 >= 254 || !CreateDirectoryW(base.c_str(), nullptr)) return 2;
+    const std::wstring folder = base + L"\\" + std::wstring(254 - base.size() - 1, L'p');
+    const std::wstring copy = folder + L"\\wine_repro.exe";
+    const bool made = CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr) &&
+                      CopyFileW(SelfPath().c_str(), (L"\\\\?\\" + copy).c_str(), FALSE);
+    bool started = false;
+    DWORD error = 0;
+    for (const std::wstring& path : {copy, L"\\\\?\\" + copy}) {
+        if (!made || started) break;
+        std::wstring commandLine = L"\"" + path + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &info) != FALSE;
+        error = started ? 0 : GetLastError();
+        if (started) {
+            WaitForMark(mark, 5000);
+            WaitForSingleObject(info.hProcess, 5000);
+            CloseHandle(info.hProcess);
+            CloseHandle(info.hThread);
+        }
+    }
+    DeleteFileW(mark.c_str());
+    DeleteFileW((L"\\\\?\\" + copy).c_str());
+    RemoveDirectoryW((L"\\\\?\\" + folder).c_str());
+    RemoveDirectoryW(base.c_str());
+    if (!made) return 2;
+    std::wprintf(L"a program at a path of %zu characters %ls (error %lu)\n", copy.size(),
+                 started ? L"started" : L"did not start", error);
+    return started ? 0 : 1;
+}
+
+int LongSaveName(const std::wstring& mark)
+{
+    std::wstring commandLine = L"\"" + SelfPath() + L"\" long-save-name-child";
+    // The crash report that Wine writes goes nowhere: the exit code and the mark say what happened.
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    const HANDLE nowhere =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = nowhere;
+    startup.hStdError = nowhere;
+    PROCESS_INFORMATION info{};
+    const BOOL created =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
+    if (nowhere != INVALID_HANDLE_VALUE) CloseHandle(nowhere);
+    if (!created) return 2;
+    CloseHandle(info.hThread);
+    const bool ended = WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0;
+    DWORD code = 0;
+    if (!ended) TerminateProcess(info.hProcess, 0);
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+    const bool returned = Exists(mark);
+    DeleteFileW(mark.c_str());
+    std::wprintf(L"the dialog's process %ls, exit code 0x%lX, the dialog %ls\n", ended ? L"ended" : L"did not end",
+                 code, returned ? L"returned" : L"never returned");
+    if (!ended || code == 2) return 2;
+    return returned ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc > 1 && std::wstring_view(argv[1]) == L"win-events-window") return EventWindowOnly();
+    if (argc > 1 && std::wstring_view(argv[1]) == L"long-save-name-child") return LongSaveNameChild();
     if (LeaveMark()) return 0;
     const std::wstring_view command = argc > 1 ? argv[1] : L"";
     const std::wstring mark = TempPath(L"wine-repro-mark");
@@ -764,9 +884,11 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"key-flash") return KeyFlash(option);
     if (command == L"caption-font") return CaptionFont();
     if (command == L"win-events") return WinEvents();
+    if (command == L"long-exe-path") return LongExePath(mark);
+    if (command == L"long-save-name") return LongSaveName(mark);
     std::fwprintf(stderr,
                   L"usage: wine_repro "
                   L"user-classes|no-extension|missing-folder|virtual-store|late-answer|topmost-box|box-focus|key-pixel-"
-                  L"hit|caption-font|key-flash|win-events\n");
+                  L"hit|caption-font|key-flash|win-events|long-exe-path|long-save-name\n");
     return 2;
 }
