@@ -22,7 +22,8 @@ struct ModeCase {
     int spacing;    // line i (from 1) lies at spacing * i in client coordinates
     int thickness;  // 1, or 2: the line and one neighbour, the same side for every line
     // Wine's X11 driver dies on a one-pixel grid over 640 x 480 (tens of thousands of one-pixel holes in the
-    // window's shape); Windows has no such limit, so here that mode is shown on a small window.
+    // window's shape), and a grid at spacing 3 there stands at the edge of what it carries, where the program
+    // refuses it under Wine; Windows has no such limit, so here both grids are shown on a small window.
     bool smallWindow = false;
 };
 
@@ -31,7 +32,7 @@ const ModeCase Modes[] = {
     {L"横向双行扫描x1", VK_F3, Lines::Rows, 3, 1},       {L"横向双行扫描x2", VK_F4, Lines::Rows, 4, 2},
     {L"竖向隔行扫描x1", VK_F5, Lines::Columns, 2, 1},    {L"竖向隔行扫描x2", VK_F6, Lines::Columns, 3, 2},
     {L"竖向双行扫描x1", VK_F7, Lines::Columns, 3, 1},    {L"竖向双行扫描x2", VK_F8, Lines::Columns, 4, 2},
-    {L"标准网格扫描x1", VK_F9, Lines::Grid, 2, 1, true}, {L"标准网格扫描x2", VK_F10, Lines::Grid, 3, 1},
+    {L"标准网格扫描x1", VK_F9, Lines::Grid, 2, 1, true}, {L"标准网格扫描x2", VK_F10, Lines::Grid, 3, 1, true},
 };
 
 const ModeCase& DefaultMode()
