@@ -40,60 +40,6 @@ void PostCommand(HWND window, CommandId command)
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(Id(command), 0), 0);
 }
 
-// Wine answers GetProcessTimes for another process with zeros: CPU time comes from the Linux side of the
-// Wine process, which the Z: drive shows.
-std::string ReadWholeFile(const std::wstring& path)
-{
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
-        text.append(buffer, got);
-    CloseHandle(file);
-    return text;
-}
-
-std::vector<std::wstring> NumericEntries(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (entry.cFileName[0] >= L'0' && entry.cFileName[0] <= L'9') names.emplace_back(entry.cFileName);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
-    return names;
-}
-
-// The Linux process whose arguments are exactly the program's path and the tag.
-std::wstring LinuxProcessFolder(const std::wstring& path, const std::wstring& tag)
-{
-    std::string want = Narrow(path);
-    want.push_back('\0');
-    want += Narrow(tag);
-    for (const auto& pid : NumericEntries(L"Z:\\proc")) {
-        const std::wstring folder = L"Z:\\proc\\" + pid;
-        // Wine rewrites the arguments in place and pads them with NULs.
-        std::string line = ReadWholeFile(folder + L"\\cmdline");
-        line.erase(line.find_last_not_of('\0') + 1);
-        if (line == want) return folder;
-    }
-    return {};
-}
-
-// Run time of every thread (schedstat, nanoseconds), in seconds.
-double LinuxCpuSeconds(const std::wstring& folder)
-{
-    double total = 0;
-    for (const auto& task : NumericEntries(folder + L"\\task"))
-        total += std::strtod(ReadWholeFile(folder + L"\\task\\" + task + L"\\schedstat").c_str(), nullptr) / 1e9;
-    return total;
-}
-
 HWND FrameOf(const ChildProcess& game)
 {
     return WaitForWindow(game.Id(), GameFrameClass, 30);

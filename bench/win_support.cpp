@@ -1,6 +1,12 @@
 #include "win_support.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cwchar>
+#include <string>
+#include <vector>
+
+#include "win/handles.h"
 
 namespace vornelle::bench {
 namespace {
@@ -112,6 +118,69 @@ HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds)
         Sleep(1);
     }
     return nullptr;
+}
+
+namespace {
+
+std::string ReadWholeFile(const std::wstring& path)
+{
+    const win::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+    if (!file) return {};
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    return text;
+}
+
+std::vector<std::wstring> NumericEntries(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    const win::UniqueFind search(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!search) return names;
+    do {
+        if (entry.cFileName[0] >= L'0' && entry.cFileName[0] <= L'9') names.emplace_back(entry.cFileName);
+    } while (FindNextFileW(search.get(), &entry));
+    return names;
+}
+
+}  // namespace
+
+std::wstring LinuxProcessFolder(const std::wstring& path, const std::wstring& arguments)
+{
+    std::string want = Narrow(path);
+    if (!arguments.empty()) {
+        want.push_back('\0');
+        want += Narrow(arguments);
+    }
+    std::replace(want.begin(), want.end(), ' ', '\0');
+    for (const auto& pid : NumericEntries(L"Z:\\proc")) {
+        const std::wstring folder = L"Z:\\proc\\" + pid;
+        // Wine rewrites the arguments in place and pads them with NULs.
+        std::string line = ReadWholeFile(folder + L"\\cmdline");
+        line.erase(line.find_last_not_of('\0') + 1);
+        if (line == want) return folder;
+    }
+    return {};
+}
+
+double LinuxCpuSeconds(const std::wstring& folder)
+{
+    // Run time of every thread in nanoseconds (schedstat).
+    double total = 0;
+    for (const auto& task : NumericEntries(folder + L"\\task"))
+        total += std::strtod(ReadWholeFile(folder + L"\\task\\" + task + L"\\schedstat").c_str(), nullptr) / 1e9;
+    return total;
+}
+
+double LinuxPeakMiB(const std::wstring& folder)
+{
+    const std::string status = ReadWholeFile(folder + L"\\status");
+    const size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + 6, nullptr) / 1024.0;
 }
 
 }  // namespace vornelle::bench

@@ -40,6 +40,15 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
+// Wine answers GetProcessTimes for another process with zeros, so CPU time and memory come from the Linux
+// side of the Wine process, which the Z: drive shows.
+// The Linux process whose arguments are exactly the program's path and the given arguments; empty when none.
+std::wstring LinuxProcessFolder(const std::wstring& path, const std::wstring& arguments);
+// Run time of every thread of that process, in seconds.
+double LinuxCpuSeconds(const std::wstring& folder);
+// Its peak resident memory, in MiB.
+double LinuxPeakMiB(const std::wstring& folder);
+
 using support::FindWindowOf;
 HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds);
 
