@@ -114,6 +114,17 @@ struct AxisWeights {
     std::vector<double> columns;
 };
 
+// Counts per row and per column as shares of the positions each line has.
+AxisWeights SharesOf(const std::vector<int>& rowCounts, const std::vector<int>& columnCounts, Span rows, Span columns)
+{
+    AxisWeights weights;
+    for (const int c : rowCounts)
+        weights.rows.push_back(static_cast<double>(c) / columns.Length());
+    for (const int c : columnCounts)
+        weights.columns.push_back(static_cast<double>(c) / rows.Length());
+    return weights;
+}
+
 bool Differ(std::uint32_t a, std::uint32_t b)
 {
     return a != b && ColourDistance(a, b) > SameColourTolerance;
@@ -134,12 +145,7 @@ AxisWeights EdgeWeights(const ImageView& image, Span rows, Span columns)
         }
         rowCounts[static_cast<std::size_t>(y - rows.begin)] = changed;
     }
-    AxisWeights weights;
-    for (const int c : rowCounts)
-        weights.rows.push_back(static_cast<double>(c) / columns.Length());
-    for (const int c : columnCounts)
-        weights.columns.push_back(static_cast<double>(c) / rows.Length());
-    return weights;
+    return SharesOf(rowCounts, columnCounts, rows, columns);
 }
 
 int Bend(std::uint32_t a, std::uint32_t b, std::uint32_t c)
@@ -168,12 +174,7 @@ AxisWeights BendWeights(const ImageView& image, Span rows, Span columns)
         }
         rowCounts[static_cast<std::size_t>(y - rows.begin)] = bent;
     }
-    AxisWeights weights;
-    for (const int c : rowCounts)
-        weights.rows.push_back(static_cast<double>(c) / columns.Length());
-    for (const int c : columnCounts)
-        weights.columns.push_back(static_cast<double>(c) / rows.Length());
-    return weights;
+    return SharesOf(rowCounts, columnCounts, rows, columns);
 }
 
 // Weighted lines that gather no better than this at any period are spread evenly: no grid.

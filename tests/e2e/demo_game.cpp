@@ -181,11 +181,11 @@ constexpr std::uint32_t PositionColour(int x, int y)
     return low(x) << 16 | low(y) << 8 | high(x) << 4 | 0x08 | high(y);
 }
 
-void PaintPositions(HWND window, HDC dc, const RECT& client)
+// The client area filled pixel by pixel through a bitmap of its size, then copied at once.
+template <typename ColourAt>
+void PaintPixels(HDC dc, const RECT& client, ColourAt colourAt)
 {
     if (client.right <= 0 || client.bottom <= 0) return;
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
@@ -195,9 +195,16 @@ void PaintPositions(HWND window, HDC dc, const RECT& client)
     auto* pixels = static_cast<std::uint32_t*>(bits);
     for (int y = 0; y < client.bottom; ++y)
         for (int x = 0; x < client.right; ++x)
-            pixels[y * client.right + x] = PositionColour(origin.x + x, origin.y + y);
+            pixels[y * client.right + x] = colourAt(x, y);
     const SelectGuard select(memory.get(), bitmap.get());
     BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+}
+
+void PaintPositions(HWND window, HDC dc, const RECT& client)
+{
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    PaintPixels(dc, client, [&](int x, int y) { return PositionColour(origin.x + x, origin.y + y); });
 }
 
 constexpr std::uint32_t scaledBarColour = 0x303030;
@@ -205,27 +212,16 @@ constexpr std::uint32_t scaledBarColour = 0x303030;
 // Nearest neighbour done here, not by StretchBlt, so that a test knows where every source row lands.
 void PaintScaled(const Game& game, HDC dc, const RECT& client)
 {
-    if (client.right <= 0 || client.bottom <= 0) return;
     const double scale = game.options.scale;
     const int width = std::min(static_cast<int>(screenWidth * scale), static_cast<int>(client.right));
     const int height = std::min(static_cast<int>(screenHeight * scale), static_cast<int>(client.bottom));
     const int left = (client.right - width) / 2, top = (client.bottom - height) / 2;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    const UniqueBitmap bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const UniqueDc memory(CreateCompatibleDC(dc));
-    if (!bitmap || !memory) return;
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x) {
-            const bool inside = x >= left && x < left + width && y >= top && y < top + height;
-            const int sx = std::min(static_cast<int>((x - left) / scale), screenWidth - 1);
-            const int sy = std::min(static_cast<int>((y - top) / scale), screenHeight - 1);
-            pixels[y * client.right + x] = inside ? game.screen[sy * screenWidth + sx] : scaledBarColour;
-        }
-    const SelectGuard select(memory.get(), bitmap.get());
-    BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+    PaintPixels(dc, client, [&](int x, int y) {
+        const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+        const int sx = std::min(static_cast<int>((x - left) / scale), screenWidth - 1);
+        const int sy = std::min(static_cast<int>((y - top) / scale), screenHeight - 1);
+        return inside ? game.screen[sy * screenWidth + sx] : scaledBarColour;
+    });
 }
 
 void PaintScreen(const Game& game, HWND window)

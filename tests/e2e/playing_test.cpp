@@ -161,12 +161,10 @@ TEST_F(Playing, TheAttachLockFollowsTheGameMovedResizedFullScreenMinimisedAndClo
     SetWindowPos(Game().Frame(), nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                  SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
     if (RunningUnderWine()) {
-        // The window manager may raise a full-screen window above the top-most ones: only the place can be checked.
+        // The test desktop's window manager (openbox) raises a full-screen window above the top-most ones, which is
+        // its own rule, not Wine's: only the place can be checked there.
         EXPECT_TRUE(WaitUntil([&] { return SameRect(WindowRectOf(Overlay()), WindowRectOf(Game().Screen())); }, 5s))
             << "after the game went full screen";
-        NoteWineLimit(
-            "the game's full screen: the window manager may raise it above the top-most overlay, so only "
-            "the overlay's place is checked there");
     } else {
         EXPECT_TRUE(FollowsTheGame()) << "after the game went full screen";
     }

@@ -298,13 +298,7 @@ TEST_F(ScreenshotsOverPositions, EachFormatSavesWhatTheScreenShowsFromTheOverlay
     ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
     const RECT overlay = WindowRectOf(Overlay());
     const POINT probe{overlay.left + 1, overlay.top + 21};  // a clear pixel of the default pattern
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const ScreenImage image = CaptureScreen(RECT{probe.x, probe.y, probe.x + 1, probe.y + 1});
-            return !image.Empty() && image.At(probe.x, probe.y) == PositionColour(probe.x, probe.y);
-        },
-        3s))
-        << "the game does not show its positions through the overlay";
+    ASSERT_TRUE(ScreenShowsGamePosition(probe)) << "the game does not show its positions through the overlay";
     int number = 0;
     for (const auto& shot : cases) {
         SCOPED_TRACE(shot.name);

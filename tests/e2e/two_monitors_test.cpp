@@ -187,13 +187,7 @@ TEST_F(TwoMonitorsOverPositions, AScreenshotOnTheSecondMonitorIsWhatTheScreenSho
     ASSERT_NO_FATAL_FAILURE(LockOnTheSecondMonitor(VK_F2, {VK_CONTROL, VK_SHIFT}));
     const RECT overlay = WindowRectOf(Overlay());
     const POINT clear{overlay.left + 1, overlay.top + 1};  // row 1 of 横向隔行扫描x1 is clear
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const ScreenImage image = CaptureScreen(RECT{clear.x, clear.y, clear.x + 1, clear.y + 1});
-            return !image.Empty() && image.At(clear.x, clear.y) == PositionColour(clear.x, clear.y);
-        },
-        3s))
-        << "the game does not show its positions through the overlay";
+    ASSERT_TRUE(ScreenShowsGamePosition(clear)) << "the game does not show its positions through the overlay";
 
     PostMessageW(console_, WM_COMMAND, MAKEWPARAM(Id(CommandId::ScreenshotPng), 0), 0);
     const HWND dialog = WaitForSaveDialog(Program().ProcessId());

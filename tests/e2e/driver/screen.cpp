@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "driver/running_program.h"
+
 namespace vornelle::e2e {
 
 ScreenImage::ScreenImage(RECT area, std::vector<std::uint32_t> pixels) : area_(area), pixels_(std::move(pixels)) {}
@@ -41,6 +43,16 @@ ScreenImage CaptureScreen(RECT area)
     ReleaseDC(nullptr, screen);
     if (pixels.empty()) return {};
     return ScreenImage(area, std::move(pixels));
+}
+
+bool ScreenShowsGamePosition(POINT point, Milliseconds timeout)
+{
+    return WaitUntil(
+        [&] {
+            const ScreenImage image = CaptureScreen(RECT{point.x, point.y, point.x + 1, point.y + 1});
+            return !image.Empty() && image.At(point.x, point.y) == PositionColour(point.x, point.y);
+        },
+        timeout);
 }
 
 RepeatedCapture::RepeatedCapture(RECT area) : area_(area)

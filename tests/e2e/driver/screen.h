@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/wait.h"
+
 namespace vornelle::e2e {
 
 // A screen rectangle's pixels as 0x00RRGGBB.
@@ -25,6 +27,9 @@ private:
 };
 
 ScreenImage CaptureScreen(RECT area);
+
+// Waits until the screen shows, at that point, the colour a demo game that paints positions paints there.
+bool ScreenShowsGamePosition(POINT point, Milliseconds timeout = 3s);
 
 // Reads one screen rectangle again and again, as fast as the screen can be read: for what shows only for a moment.
 class RepeatedCapture {
