@@ -36,6 +36,10 @@ void LockedVornelle::AcceptLockAndFindConsole()
     ASSERT_TRUE(ConfirmMessage(L"提示", L"成功锁定窗口,控制台已启动!"));
     console_ = Program().WaitForWindow(ConsoleClass);
     ASSERT_TRUE(console_) << "the console did not open after the lock";
+    // The overlay's settle tick and the console's first strength tick both write the lock's opacity, so a
+    // strength set before both have run would be put back. Every timer running beside the attach timer has
+    // ticked once its ticks have come a few times.
+    ASSERT_TRUE(WaitForOverlayTicks(OverlayTimer::Attach, 3)) << "the overlay's timers do not tick";
     consoleHome_ = WindowRectOf(console_);
     InflateRect(&consoleHome_, 8, 8);
 }
