@@ -19,7 +19,8 @@ inline constexpr Colour ColorKey = 0x00FF00;
 inline constexpr Colour Black = 0x000000;
 
 // The retained pattern canvas. Every primitive reaches the retained image at once and the screen
-// within one display frame, and clips silently at the surface's edges.
+// within one display frame where showing it is cheap (where it is dear, showing takes at most a
+// quarter of a render), and clips silently at the surface's edges.
 class PatternSurface {
 public:
     virtual ~PatternSurface() = default;
