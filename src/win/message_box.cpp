@@ -7,6 +7,7 @@
 
 #include "core/window_geometry.h"
 #include "win/text.h"
+#include "win/wine_shape.h"
 
 namespace vornelle::win {
 namespace {
@@ -65,13 +66,84 @@ LRESULT CALLBACK OnBoxActivation(int code, WPARAM wParam, LPARAM lParam) noexcep
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+bool CanTakeKeyboard(HWND window)
+{
+    return window && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
 // The window that had the keyboard gets it back once the box is gone, as on Windows; a window manager
 // may otherwise hand the focus to whatever lies beneath the box, another program included.
 void HandKeyboardBack(HWND previous)
 {
-    if (!previous || !IsWindow(previous) || !IsWindowVisible(previous) || !IsWindowEnabled(previous)) return;
-    if (GetForegroundWindow() == previous) return;
+    if (!CanTakeKeyboard(previous) || GetForegroundWindow() == previous) return;
     SetForegroundWindow(previous);
+}
+
+// Under Wine the window manager also answers the closed box on its own, a moment later, and may then give
+// the keyboard to another program's window (it does not fall back to a tool window such as the console).
+// The first deactivation of the window that got the keyboard back, before the user has touched anything
+// since the box closed, is that answer, and is undone once.
+struct KeyboardHandedBack {
+    HWND window = nullptr;
+    DWORD userInputAt = 0;
+    DWORD handedAt = 0;
+    HHOOK hook = nullptr;
+};
+KeyboardHandedBack handedBack;
+HWND keyboardOwedTo = nullptr;
+// Far longer than a window manager takes to answer; a deactivation after it is nobody's answer to the box.
+constexpr DWORD WindowManagerAnswerMs = 2000;
+
+DWORD LastUserInputAt()
+{
+    LASTINPUTINFO info{sizeof(info), 0};
+    return GetLastInputInfo(&info) ? info.dwTime : 0;
+}
+
+void StopWatchingHandedBack()
+{
+    if (handedBack.hook) UnhookWindowsHookEx(handedBack.hook);
+    handedBack = {};
+}
+
+// Runs from the message loop once the deactivation has been handled in full.
+void CALLBACK TakeKeyboardBack(HWND, UINT, UINT_PTR id, DWORD) noexcept
+{
+    KillTimer(nullptr, id);
+    const HWND window = std::exchange(keyboardOwedTo, nullptr);
+    if (CanTakeKeyboard(window) && GetForegroundWindow() != window) SetForegroundWindow(window);
+}
+
+LRESULT CALLBACK OnHandedBackWindowMessage(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && handedBack.hook) {
+        const bool late = GetTickCount() - handedBack.handedAt > WindowManagerAnswerMs;
+        if (!late && sent->hwnd == handedBack.window && sent->message == WM_ACTIVATE) {
+            const auto to = reinterpret_cast<HWND>(sent->lParam);
+            DWORD toProcess = 0;
+            if (to) GetWindowThreadProcessId(to, &toProcess);
+            const bool lost = LOWORD(sent->wParam) == WA_INACTIVE && toProcess != GetCurrentProcessId();
+            const bool userActed = LastUserInputAt() != handedBack.userInputAt;
+            if (lost && !userActed) {
+                keyboardOwedTo = handedBack.window;
+                if (!SetTimer(nullptr, 0, 0, &TakeKeyboardBack)) keyboardOwedTo = nullptr;
+            }
+            StopWatchingHandedBack();
+        } else if (late) {
+            StopWatchingHandedBack();
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void WatchTheWindowManagersAnswer(HWND previous)
+{
+    StopWatchingHandedBack();
+    // Also when the answer has already taken the keyboard: its deactivation is still on its way to us.
+    if (!RunningUnderWine() || !CanTakeKeyboard(previous)) return;
+    handedBack = {previous, LastUserInputAt(), GetTickCount(), nullptr};
+    handedBack.hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnHandedBackWindowMessage, nullptr, GetCurrentThreadId());
 }
 
 }  // namespace
@@ -83,6 +155,7 @@ void PlaceMessagesOn(const ScreenMetrics* screen)
 
 void ShowMessage(std::string_view text, std::string_view caption)
 {
+    StopWatchingHandedBack();
     const HWND previous = GetActiveWindow();
     placementPending = true;
     const HHOOK hook = SetWindowsHookExW(WH_CBT, &OnBoxActivation, nullptr, GetCurrentThreadId());
@@ -90,6 +163,7 @@ void ShowMessage(std::string_view text, std::string_view caption)
     if (hook) UnhookWindowsHookEx(hook);
     placementPending = false;
     HandKeyboardBack(previous);
+    WatchTheWindowManagersAnswer(previous);
 }
 
 }  // namespace vornelle::win

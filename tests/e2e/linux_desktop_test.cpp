@@ -83,7 +83,19 @@ protected:
     ::testing::AssertionResult ConsoleHasTheKeyboard()
     {
         if (WaitUntil([&] { return GetForegroundWindow() == Console(); }, 3s)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the foreground window is not the console";
+        return ::testing::AssertionFailure()
+               << "the foreground window is not the console but " << DescribeWindow(GetForegroundWindow());
+    }
+
+    std::string DescribeWindow(HWND window)
+    {
+        if (!window) return "none";
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        return "a window of class " + win::Narrow(name) +
+               (process == Program().ProcessId() ? " of the program" : " of another process");
     }
 };
 
