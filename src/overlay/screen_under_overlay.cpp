@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "win/handles.h"
-#include "win/system_library.h"
+#include "win/wine_shape.h"
 
 namespace vornelle::overlay {
 namespace {
@@ -49,11 +49,7 @@ void LetTheScreenCatchUp(win::MessageLoop& loop)
 
 bool ScreenReadsIncludeLayeredWindows()
 {
-    static const bool wine = [] {
-        using WineVersion = const char*(__cdecl*)();
-        return win::ProcAddress<WineVersion>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    }();
-    return wine;
+    return win::RunningUnderWine();
 }
 
 WindowRect ClientRectOnScreen(HWND window)
