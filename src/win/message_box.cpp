@@ -129,7 +129,8 @@ LRESULT CALLBACK OnHandedBackWindowMessage(int code, WPARAM wParam, LPARAM lPara
                 keyboardOwedTo = handedBack.window;
                 if (!SetTimer(nullptr, 0, 0, &TakeKeyboardBack)) keyboardOwedTo = nullptr;
             }
-            StopWatchingHandedBack();
+            // Activations on the way there are the window manager's too; the user's first act ends the watch.
+            if (lost || userActed) StopWatchingHandedBack();
         } else if (late) {
             StopWatchingHandedBack();
         }
@@ -155,8 +156,10 @@ void PlaceMessagesOn(const ScreenMetrics* screen)
 
 void ShowMessage(std::string_view text, std::string_view caption)
 {
+    // A box that follows another at once may find the keyboard still away with the window manager's answer.
+    HWND previous = GetActiveWindow();
+    if (!previous) previous = handedBack.window ? handedBack.window : keyboardOwedTo;
     StopWatchingHandedBack();
-    const HWND previous = GetActiveWindow();
     placementPending = true;
     const HHOOK hook = SetWindowsHookExW(WH_CBT, &OnBoxActivation, nullptr, GetCurrentThreadId());
     MessageBoxW(nullptr, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | MB_TOPMOST | MB_TASKMODAL);
