@@ -81,23 +81,26 @@ void HandKeyboardBack(HWND previous)
 
 // Under Wine the window manager also answers the closed box on its own, a moment later, and may then give
 // the keyboard to another program's window (it does not fall back to a tool window such as the console).
-// The first deactivation of the window that got the keyboard back, before the user has touched anything
-// since the box closed, is that answer, and is undone once.
+// A deactivation of the window that got the keyboard back, in favour of another program, that comes soon
+// after and not from a click or a window-switching key is that answer, and is undone once.
 struct KeyboardHandedBack {
     HWND window = nullptr;
-    DWORD userInputAt = 0;
     DWORD handedAt = 0;
     HHOOK hook = nullptr;
 };
 KeyboardHandedBack handedBack;
 HWND keyboardOwedTo = nullptr;
-// Far longer than a window manager takes to answer; a deactivation after it is nobody's answer to the box.
-constexpr DWORD WindowManagerAnswerMs = 2000;
+// Far longer than a window manager takes to answer (tens of milliseconds); a deactivation after it is
+// nobody's answer to the box.
+constexpr DWORD WindowManagerAnswerMs = 1000;
 
-DWORD LastUserInputAt()
+// The last input time is no use here: under Wine the pointer crossing into the window beneath the closed box
+// counts as input.
+bool UserIsSwitchingWindows()
 {
-    LASTINPUTINFO info{sizeof(info), 0};
-    return GetLastInputInfo(&info) ? info.dwTime : 0;
+    for (const int key : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_MENU, VK_LWIN, VK_RWIN})
+        if (GetAsyncKeyState(key) & 0x8000) return true;
+    return false;
 }
 
 void StopWatchingHandedBack()
@@ -124,7 +127,7 @@ LRESULT CALLBACK OnHandedBackWindowMessage(int code, WPARAM wParam, LPARAM lPara
             DWORD toProcess = 0;
             if (to) GetWindowThreadProcessId(to, &toProcess);
             const bool lost = LOWORD(sent->wParam) == WA_INACTIVE && toProcess != GetCurrentProcessId();
-            const bool userActed = LastUserInputAt() != handedBack.userInputAt;
+            const bool userActed = UserIsSwitchingWindows();
             if (lost && !userActed) {
                 keyboardOwedTo = handedBack.window;
                 if (!SetTimer(nullptr, 0, 0, &TakeKeyboardBack)) keyboardOwedTo = nullptr;
@@ -143,7 +146,7 @@ void WatchTheWindowManagersAnswer(HWND previous)
     StopWatchingHandedBack();
     // Also when the answer has already taken the keyboard: its deactivation is still on its way to us.
     if (!RunningUnderWine() || !CanTakeKeyboard(previous)) return;
-    handedBack = {previous, LastUserInputAt(), GetTickCount(), nullptr};
+    handedBack = {previous, GetTickCount(), nullptr};
     handedBack.hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnHandedBackWindowMessage, nullptr, GetCurrentThreadId());
 }
 
