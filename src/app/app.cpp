@@ -13,7 +13,6 @@
 #include "win/failure_note.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
-#include "win/text.h"
 
 namespace vornelle::app {
 namespace {
