@@ -403,7 +403,7 @@ TEST_F(FileFaults, AHugeCounterFileNeitherEndsTheProgramNorIsWrittenOver)
         ASSERT_TRUE(Program().Running()) << "the program ended";
         EXPECT_EQ(shot.proposedName, L"1.png");
         EXPECT_EQ(fs::file_size(CounterFile()), huge.size);
-        EXPECT_EQ(test_support::FileBytes(CounterFile()).substr(0, head.size()), head);
+        EXPECT_EQ(test_support::FileBytes(CounterFile(), head.size()), head);
         EXPECT_TRUE(Responsive());
         Kill();
     }

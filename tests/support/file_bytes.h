@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace vornelle::test_support {
 
@@ -15,6 +17,10 @@ inline std::string FileBytes(const std::filesystem::path& path, std::size_t limi
 {
     std::ifstream file(path, std::ios::binary);
     std::string bytes;
+    // One allocation where the size is known: growing by doubling needs three times a large file's size.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)));
     std::array<char, 1 << 16> chunk{};
     while (file && bytes.size() < limit) {
         file.read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), limit - bytes.size())));
