@@ -154,7 +154,39 @@ std::wstring WriteTarget(const std::wstring& path)
     return _wcsicmp(longGiven.c_str(), final.c_str()) == 0 ? path : final;
 }
 
+using PathFormFn = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
+
+// path in the form that GetShortPathNameW or GetLongPathNameW gives; nothing when it cannot be told.
+std::optional<std::wstring> PathForm(PathFormFn form, const std::wstring& path)
+{
+    const DWORD needed = form(path.c_str(), nullptr, 0);
+    if (needed == 0) return std::nullopt;
+    std::wstring result(needed, L'\0');
+    const DWORD length = form(path.c_str(), result.data(), needed);
+    if (length == 0 || length >= needed) return std::nullopt;
+    result.resize(length);
+    return result;
+}
+
 }  // namespace
+
+bool PathExists(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found{};
+    const win::UniqueFind search(FindFirstFileW(SystemPath(path).c_str(), &found));
+    return static_cast<bool>(search);
+}
+
+bool IsFolder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CreateFolder(const std::wstring& path)
+{
+    return CreateDirectoryW(SystemPath(path).c_str(), nullptr) != FALSE;
+}
 
 std::wstring FolderOf(const std::wstring& path)
 {
@@ -168,22 +200,30 @@ std::wstring FileNameOf(const std::wstring& path)
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+std::wstring LongPathOf(const std::wstring& path)
+{
+    const std::optional<std::wstring> full = PathForm(&GetLongPathNameW, SystemPath(path));
+    return full ? WithoutExtendedPrefix(*full) : path;
+}
+
 std::wstring ShortPathOf(const std::wstring& path)
 {
     const std::wstring extended = path.starts_with(L"\\\\") ? path : L"\\\\?\\" + path;
-    const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
-    if (needed == 0) return path;
-    std::wstring shortForm(needed, L'\0');
-    const DWORD length = GetShortPathNameW(extended.c_str(), shortForm.data(), needed);
-    if (length == 0 || length >= needed) return path;
-    shortForm.resize(length);
-    if (shortForm.starts_with(L"\\\\?\\") && !shortForm.starts_with(L"\\\\?\\UNC\\")) shortForm.erase(0, 4);
-    return shortForm;
+    std::optional<std::wstring> shortForm = PathForm(&GetShortPathNameW, extended);
+    if (!shortForm) return path;
+    if (shortForm->starts_with(L"\\\\?\\") && !shortForm->starts_with(L"\\\\?\\UNC\\")) shortForm->erase(0, 4);
+    return *shortForm;
 }
 
-bool CreateFolder(const std::wstring& path)
+bool SamePath(const std::wstring& a, const std::wstring& b)
 {
-    return CreateDirectoryW(SystemPath(path).c_str(), nullptr) != FALSE;
+    const auto normal = [](const std::wstring& path) {
+        std::wstring full = WithoutExtendedPrefix(LongPathOf(path));
+        while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
+            full.pop_back();
+        return full;
+    };
+    return _wcsicmp(normal(a).c_str(), normal(b).c_str()) == 0;
 }
 
 void ForEachNameIn(const std::wstring& folder, const std::function<void(const wchar_t* name)>& visit)
@@ -196,6 +236,81 @@ void ForEachNameIn(const std::wstring& folder, const std::function<void(const wc
     do {
         visit(found.cFileName);
     } while (FindNextFileW(search.get(), &found));
+}
+
+std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t limit)
+{
+    const win::UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t total = 0;
+    while (total < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &read, nullptr)) {
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        total += read;
+    }
+    bytes.resize(total);
+    return bytes;
+}
+
+std::optional<std::uint64_t> DiskFileSize(const std::wstring& path)
+{
+    const win::UniqueFile file =
+        OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+}
+
+bool ReplaceFileBytes(const std::wstring& path, std::span<const std::uint8_t> bytes)
+{
+    // Through a link to the file it names, so that the link stays a link.
+    const std::wstring target = WriteTarget(path);
+    if (!IsReplaceable(target)) {
+        NoteFailure(L"replacing a file that is read-only, a folder or a device");
+        return false;
+    }
+    const std::optional<std::wstring> temporary = WriteTemporaryBeside(target, bytes);
+    if (!temporary) return false;
+    if (!MoveFileExW(SystemPath(*temporary).c_str(), SystemPath(target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        NoteFailure(L"moving a temporary file over its target");
+        DeleteFileW(SystemPath(*temporary).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
+{
+    return ReplaceFileBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+NewFileOutcome WriteNewFileBytes(const std::wstring& path, std::span<const std::uint8_t> bytes)
+{
+    if (PathExists(path)) return NewFileOutcome::NameTaken;
+    const std::optional<std::wstring> temporary = WriteTemporaryBeside(path, bytes);
+    if (!temporary) return NewFileOutcome::Failed;
+    // Without MOVEFILE_REPLACE_EXISTING the move itself refuses a name taken since the check above.
+    if (MoveFileExW(SystemPath(*temporary).c_str(), SystemPath(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return NewFileOutcome::Written;
+    }
+    const DWORD error = GetLastError();
+    NoteFailure(L"moving a temporary file to a new name");
+    DeleteFileW(SystemPath(*temporary).c_str());
+    const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || PathExists(path);
+    return taken ? NewFileOutcome::NameTaken : NewFileOutcome::Failed;
 }
 
 bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes)
@@ -225,117 +340,6 @@ void RemoveLeftTemporaries(const std::wstring& folder)
             DeleteFileW(SystemPath(folder + L"\\" + std::wstring(name)).c_str());
         }
     } while (FindNextFileW(search.get(), &found));
-}
-
-std::wstring LongPathOf(const std::wstring& path)
-{
-    const std::wstring system = SystemPath(path);
-    const DWORD needed = GetLongPathNameW(system.c_str(), nullptr, 0);
-    if (needed == 0) return path;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetLongPathNameW(system.c_str(), full.data(), needed);
-    if (length == 0 || length >= needed) return path;
-    full.resize(length);
-    return WithoutExtendedPrefix(full);
-}
-
-bool SamePath(const std::wstring& a, const std::wstring& b)
-{
-    const auto normal = [](const std::wstring& path) {
-        std::wstring full = WithoutExtendedPrefix(LongPathOf(path));
-        while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/'))
-            full.pop_back();
-        return full;
-    };
-    return _wcsicmp(normal(a).c_str(), normal(b).c_str()) == 0;
-}
-
-bool PathExists(const std::wstring& path)
-{
-    WIN32_FIND_DATAW found{};
-    const win::UniqueFind search(FindFirstFileW(SystemPath(path).c_str(), &found));
-    return static_cast<bool>(search);
-}
-
-bool IsFolder(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t limit)
-{
-    const win::UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || static_cast<std::uint64_t>(size.QuadPart) > limit) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t total = 0;
-    while (total < bytes.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &read, nullptr)) {
-            return std::nullopt;
-        }
-        if (read == 0) break;
-        total += read;
-    }
-    bytes.resize(total);
-    return bytes;
-}
-
-bool ReplaceFileBytes(const std::wstring& path, std::span<const std::uint8_t> bytes)
-{
-    // Through a link to the file it names, so that the link stays a link.
-    const std::wstring target = WriteTarget(path);
-    if (!IsReplaceable(target)) {
-        NoteFailure(L"replacing a file that is read-only, a folder or a device");
-        return false;
-    }
-    const std::optional<std::wstring> temporary = WriteTemporaryBeside(target, bytes);
-    if (!temporary) return false;
-    if (!MoveFileExW(SystemPath(*temporary).c_str(), SystemPath(target).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        NoteFailure(L"moving a temporary file over its target");
-        DeleteFileW(SystemPath(*temporary).c_str());
-        return false;
-    }
-    return true;
-}
-
-NewFileOutcome WriteNewFileBytes(const std::wstring& path, std::span<const std::uint8_t> bytes)
-{
-    if (PathExists(path)) return NewFileOutcome::NameTaken;
-    const std::optional<std::wstring> temporary = WriteTemporaryBeside(path, bytes);
-    if (!temporary) return NewFileOutcome::Failed;
-    // Without MOVEFILE_REPLACE_EXISTING the move itself refuses a name taken since the check above.
-    if (MoveFileExW(SystemPath(*temporary).c_str(), SystemPath(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return NewFileOutcome::Written;
-    }
-    const DWORD error = GetLastError();
-    NoteFailure(L"moving a temporary file to a new name");
-    DeleteFileW(SystemPath(*temporary).c_str());
-    const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || PathExists(path);
-    return taken ? NewFileOutcome::NameTaken : NewFileOutcome::Failed;
-}
-
-bool ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
-{
-    return ReplaceFileBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
-std::optional<std::uint64_t> DiskFileSize(const std::wstring& path)
-{
-    const win::UniqueFile file =
-        OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
-    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(file.get(), &information) ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return std::nullopt;
-    }
-    return (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
 }
 
 }  // namespace vornelle::capture
