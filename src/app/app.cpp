@@ -9,12 +9,10 @@
 #include "app/resource_ids.h"
 #include "app/update_page.h"
 #include "build_config.h"
-#include "core/image_format.h"
 #include "core/messages.h"
 #include "win/failure_note.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
-#include "win/text.h"
 
 namespace vornelle::app {
 namespace {
@@ -44,10 +42,10 @@ std::wstring ProgramDirectory()
 App::App()
     : programDirectory_(ProgramDirectory()),
       overlay_(state_, checks_, loop_, *this, *this, {IDI_PROGRAM, IDR_SAMPLE_SCREEN}),
-      counter_(programDirectory_, state_),
-      console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), counter_, alignment_,
-                overlay_}),
-      screenshots_(gdiPlus_, state_, counter_, loop_),
+      console_({state_, checks_, loop_, *this, overlay_.Geometry(), overlay_, overlay_.Patterns(), screenshots_,
+                alignment_, overlay_}),
+      screenshots_(gdiPlus_, loop_, capture::CounterStore(programDirectory_, state_),
+                   {console_.Geometry(), overlay_.Geometry()}),
       follow_(overlay_.Geometry(), targetQueries_, *this)
 {
     // Lines on the game's pixels follow every move and resize of the overlay.
@@ -179,25 +177,6 @@ void App::ModeMarksChanged()
 {
     overlay_.ShowModeMarks();
     console_.ShowModeMarks();
-}
-
-void App::SaveScreenshot(ImageFormat format)
-{
-    if (!console_.IsOpen()) return;
-    const capture::ScreenshotWindows windows{console_.Handle(), console_.Geometry(), overlay_.Handle(),
-                                             overlay_.Geometry()};
-    const std::wstring extension = win::Widen(FormatDefOf(format).extension);
-    screenshots_.SaveScreenshot(windows, {format, extension});
-}
-
-void App::ClearScreenshotCount()
-{
-    screenshots_.ClearScreenshotCount();
-}
-
-void App::OpenScreenshotFolder()
-{
-    screenshots_.OpenScreenshotFolder();
 }
 
 }  // namespace vornelle::app

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/game_watch.h"
-#include "capture/counter_store.h"
 #include "capture/gdiplus.h"
 #include "capture/screenshots.h"
 #include "console/console_modal.h"
@@ -29,9 +28,6 @@ public:
     void ShowUpdatePage() override;
     void OpenConsole() override;
     void ModeMarksChanged() override;
-    void SaveScreenshot(ImageFormat format) override;
-    void ClearScreenshotCount() override;
-    void OpenScreenshotFolder() override;
 
     void SetOverlayShownWithGame(bool shown) override;
     void ShowFollowItem(bool checked, bool enabled) override;
@@ -54,7 +50,7 @@ private:
     win::MessageLoop loop_;
     capture::GdiPlus gdiPlus_;
     overlay::OverlayWindow overlay_;
-    capture::CounterStore counter_;
+    // The console's screenshot commands come after the console, whose window they move aside.
     console::ConsoleWindow console_;
     capture::ScreenshotCommands screenshots_;
     Win32TargetQueries targetQueries_;

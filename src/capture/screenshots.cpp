@@ -64,32 +64,6 @@ std::wstring NumberedName(std::int32_t number, std::wstring_view extension)
     return win::Widen(FormatCounter(number)) + std::wstring(extension);
 }
 
-std::wstring FolderOf(const std::wstring& path)
-{
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-std::wstring FileNameOf(const std::wstring& path)
-{
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-// The 8.3 form where the file system keeps one; path itself otherwise.
-std::wstring ShortPathOf(const std::wstring& path)
-{
-    const std::wstring extended = path.starts_with(L"\\\\") ? path : L"\\\\?\\" + path;
-    const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
-    if (needed == 0) return path;
-    std::wstring shortForm(needed, L'\0');
-    const DWORD length = GetShortPathNameW(extended.c_str(), shortForm.data(), needed);
-    if (length == 0 || length >= needed) return path;
-    shortForm.resize(length);
-    if (shortForm.starts_with(L"\\\\?\\") && !shortForm.starts_with(L"\\\\?\\UNC\\")) shortForm.erase(0, 4);
-    return shortForm;
-}
-
 std::wstring DialogFailureText(DWORD error)
 {
     wchar_t code[16] = {};
@@ -99,47 +73,33 @@ std::wstring DialogFailureText(DWORD error)
 
 }  // namespace
 
-bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes)
+void ScreenshotCommands::SaveScreenshot(ImageFormat format)
 {
-    if (!ReplaceFileBytes(path, bytes)) return false;
-    // Only a disk file of every byte counts as saved: a device name such as NUL takes the bytes and keeps none.
-    return DiskFileSize(path) == bytes.size();
-}
-
-NewFileOutcome WriteNewWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes)
-{
-    const NewFileOutcome outcome = WriteNewFileBytes(path, bytes);
-    if (outcome != NewFileOutcome::Written) return outcome;
-    return DiskFileSize(path) == bytes.size() ? NewFileOutcome::Written : NewFileOutcome::Failed;
-}
-
-void ScreenshotCommands::SaveScreenshot(const ScreenshotWindows& windows, const ScreenshotFormat& format)
-{
-    ConsoleAside aside(windows.consoleGeometry);
+    const HWND console = windows_.console.Window();
+    if (!console) return;
+    const std::wstring extension = win::Widen(FormatDefOf(format).extension);
+    ConsoleAside aside(windows_.console);
     LetTheScreenCatchUp();
     const std::vector<std::uint8_t> bytes = CaptureOverlayImage(
-        gdiPlus_,
-        {format.imageFormat, windows.overlay, windows.overlayGeometry.GetWidth(), windows.overlayGeometry.GetHeight()});
+        gdiPlus_, {format, windows_.overlay.Window(), windows_.overlay.GetWidth(), windows_.overlay.GetHeight()});
     // The number is used up before the dialog, also when the user cancels it. It goes past the
     // file's own count, which another copy of the program may have raised, and past every name
     // that already stands in the folder the dialog opens in.
-    counter_.CatchUpWithCounterFile();
-    const std::wstring folder = DialogFolder(format.extension);
-    state_.screenshotCount = NextFreeCounter(state_.screenshotCount, NumbersTakenIn(folder, format.extension));
-    (void)counter_.StoreScreenshotCounter();
+    const std::wstring folder = DialogFolder(extension);
+    const std::int32_t number = counter_.TakeNextNumber(folder, extension);
     if (bytes.empty()) {
         win::ShowMessage(ScreenshotNotTaken);
         return;
     }
     if (folder.empty()) win::ShowMessage(ScreenshotFolderTooLong);
-    const std::wstring proposed = NumberedName(state_.screenshotCount, format.extension);
-    const SaveChoice choice = AskWhereToSave(windows.console, folder, proposed, format.extension);
+    const std::wstring proposed = NumberedName(number, extension);
+    const SaveChoice choice = AskWhereToSave(console, folder, proposed, extension);
     switch (choice.outcome) {
         case win::DialogOutcome::Cancelled: return;
         case win::DialogOutcome::Failed:
             win::ShowMessage(win::Narrow(DialogFailureText(choice.error)), ScreenshotDialogFailed.caption);
             return;
-        case win::DialogOutcome::Confirmed: SaveConfirmed(choice.path, proposed, format.extension, bytes); return;
+        case win::DialogOutcome::Confirmed: SaveConfirmed(choice.path, proposed, extension, bytes); return;
     }
 }
 
@@ -166,10 +126,7 @@ void ScreenshotCommands::SaveConfirmed(const std::wstring& path, const std::wstr
             case NewFileOutcome::Failed: win::ShowMessage(ScreenshotNotWritten); return;
             case NewFileOutcome::NameTaken: break;
         }
-        counter_.CatchUpWithCounterFile();
-        state_.screenshotCount = NextFreeCounter(state_.screenshotCount, NumbersTakenIn(folder, extension));
-        (void)counter_.StoreScreenshotCounter();
-        name = NumberedName(state_.screenshotCount, extension);
+        name = NumberedName(counter_.TakeNextNumber(folder, extension), extension);
     }
     win::ShowMessage(ScreenshotNoFreeName);
 }
@@ -245,8 +202,7 @@ ScreenshotCommands::SaveChoice ScreenshotCommands::AskWhereToSave(HWND owner, co
 
 void ScreenshotCommands::ClearScreenshotCount()
 {
-    state_.screenshotCount = 0;
-    win::ShowMessage(counter_.StoreScreenshotCounter() ? CounterCleared : CounterNotCleared);
+    win::ShowMessage(counter_.ClearScreenshotCount() ? CounterCleared : CounterNotCleared);
 }
 
 void ScreenshotCommands::OpenScreenshotFolder()

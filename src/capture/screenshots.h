@@ -1,5 +1,5 @@
 // The console's screenshot commands: save a numbered picture of the overlay's area, clear the
-// counter, open the screenshot folder.
+// counter, open the screenshot folder. They own the counter store.
 #pragma once
 
 #include <windows.h>
@@ -8,41 +8,43 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "capture/counter_store.h"
+#include "capture/file_io.h"
 #include "capture/gdiplus.h"
 #include "core/image_format.h"
-#include "core/program_state.h"
-#include "core/window_geometry.h"
+#include "core/screenshot_service.h"
 #include "win/message_loop.h"
 #include "win/system_library.h"
+#include "win/window_adapters.h"
 
 namespace vornelle::capture {
 
-// The windows one screenshot works with.
+// The windows the screenshots work with, as the program keeps them for the whole run: the console
+// moves aside and owns the dialog, the overlay's area is the picture.
 struct ScreenshotWindows {
-    HWND console;
-    WindowGeometry& consoleGeometry;
-    HWND overlay;
-    const WindowGeometry& overlayGeometry;
+    win::Win32WindowGeometry& console;
+    const win::Win32WindowGeometry& overlay;
 };
 
-struct ScreenshotFormat {
-    ImageFormat imageFormat;
-    std::wstring_view extension;
-};
-
-class ScreenshotCommands {
+class ScreenshotCommands : public ScreenshotService {
 public:
-    ScreenshotCommands(const GdiPlus& gdiPlus, ProgramState& state, CounterStore& counter, win::MessageLoop& loop)
-        : gdiPlus_(gdiPlus), state_(state), counter_(counter), loop_(loop)
+    ScreenshotCommands(const GdiPlus& gdiPlus, win::MessageLoop& loop, CounterStore counter,
+                       const ScreenshotWindows& windows)
+        : gdiPlus_(gdiPlus), loop_(loop), counter_(std::move(counter)), windows_(windows)
     {
     }
 
-    void SaveScreenshot(const ScreenshotWindows& windows, const ScreenshotFormat& format);
-    void ClearScreenshotCount();
+    void LoadScreenshotCounter() override { counter_.LoadScreenshotCounter(); }
+    void EnsureScreenshotFolder() override { counter_.EnsureScreenshotFolder(); }
+    // Only while the console is open.
+    void SaveScreenshot(ImageFormat format) override;
+    void ClearScreenshotCount() override;
     // Opens the folder in the shell; a plain file of that name is never handed to the shell.
-    void OpenScreenshotFolder();
+    void OpenScreenshotFolder() override;
+
+    const CounterStore& Counter() const { return counter_; }
 
 private:
     struct SaveChoice {
@@ -61,15 +63,9 @@ private:
     void LetTheScreenCatchUp();
 
     const GdiPlus& gdiPlus_;
-    ProgramState& state_;
-    CounterStore& counter_;
     win::MessageLoop& loop_;
+    CounterStore counter_;
+    ScreenshotWindows windows_;
 };
-
-// Writes every byte and replaces the file only then, so a failure leaves the old file whole; true
-// only when path is then a disk file of exactly that size.
-[[nodiscard]] bool WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
-// The same under a name nothing has yet; whatever takes the name first is left as it is.
-[[nodiscard]] NewFileOutcome WriteNewWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace vornelle::capture

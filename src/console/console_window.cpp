@@ -110,10 +110,10 @@ void ConsoleWindow::ConsoleCreated()
     strengthSlider_.ShowSelection(StrengthTrackbar::LayoutPosition);
     SetReadout(strengthSlider_.Read());
     links_.state.pixelStep = 1;
-    links_.counter.LoadScreenshotCounter();
+    links_.screenshots.LoadScreenshotCounter();
     timers_->SetTimerPeriod(ConsoleTimer::Strength, TimerPeriodMs);
     links_.state.consoleStrengthInitDone = 0;
-    links_.counter.EnsureScreenshotFolder();
+    links_.screenshots.EnsureScreenshotFolder();
     SetNumber(ControlHandle(Control::StepLabel), links_.state.pixelStep);
 }
 
@@ -263,7 +263,7 @@ void ConsoleWindow::OnMenuCommand(int id)
     }
     if (OnPlayingCommand(static_cast<CommandId>(id))) return;
     if (const auto format = FormatOfCommand(id)) {
-        links_.program.SaveScreenshot(*format);
+        links_.screenshots.SaveScreenshot(*format);
         return;
     }
     switch (static_cast<CommandId>(id)) {
@@ -279,8 +279,8 @@ void ConsoleWindow::OnMenuCommand(int id)
             WindowedCommand(commands_);
             if (follow_) follow_->SetOverlayFullScreen(false);
             break;
-        case CommandId::OpenScreenshotFolder: links_.program.OpenScreenshotFolder(); break;
-        case CommandId::ClearScreenshotCount: links_.program.ClearScreenshotCount(); break;
+        case CommandId::OpenScreenshotFolder: links_.screenshots.OpenScreenshotFolder(); break;
+        case CommandId::ClearScreenshotCount: links_.screenshots.ClearScreenshotCount(); break;
         default:
             // The format hint is grayed and does nothing; IDOK and IDCANCEL from the keyboard do nothing.
             break;
@@ -322,7 +322,7 @@ bool ConsoleWindow::OnPlayingCommand(CommandId id)
         case CommandId::TogglePattern:
             if (visibility_) SetItemChecked(CommandId::TogglePattern, visibility_->TogglePatternHidden());
             return true;
-        case CommandId::QuickScreenshotPng: links_.program.SaveScreenshot(ImageFormat::Png); return true;
+        case CommandId::QuickScreenshotPng: links_.screenshots.SaveScreenshot(ImageFormat::Png); return true;
         case CommandId::BringConsoleBack: BringBack(); return true;
         default: return false;
     }

@@ -18,7 +18,7 @@
 #include "core/pixel_alignment.h"
 #include "core/program_commands.h"
 #include "core/program_state.h"
-#include "core/screenshot_storage.h"
+#include "core/screenshot_service.h"
 #include "win/menu_bar.h"
 #include "win/message_loop.h"
 #include "win/window_adapters.h"
@@ -35,7 +35,7 @@ struct ConsoleLinks {
     WindowGeometry& overlayGeometry;
     OverlayAlpha& overlayAlpha;
     PatternContext& overlayPatterns;
-    ScreenshotStorage& counter;
+    ScreenshotService& screenshots;
     PixelAlignment& alignment;
     ScreenUnderOverlay& overlayScreen;
 };
@@ -53,7 +53,7 @@ public:
     void Show();
     bool IsOpen() const { return Handle() != nullptr; }
 
-    WindowGeometry& Geometry() { return geometry_; }
+    win::Win32WindowGeometry& Geometry() { return geometry_; }
     IntStore& StrengthSlider() { return strengthSlider_; }
     // The item's mark, then the menu bar and its hotkeys rebuilt; kept while the console is closed.
     void SetItemChecked(int id, bool checked);

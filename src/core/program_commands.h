@@ -1,8 +1,6 @@
 // Program-wide services that a window's command reaches but does not own.
 #pragma once
 
-#include "core/image_format.h"
-
 namespace vornelle {
 
 class ProgramCommands {
@@ -14,10 +12,6 @@ public:
     virtual void ShowUpdatePage() = 0;
     // Opens the console as a modal window; returns once it has been destroyed.
     virtual void OpenConsole() = 0;
-    // The console's screenshot commands.
-    virtual void SaveScreenshot(ImageFormat format) = 0;
-    virtual void ClearScreenshotCount() = 0;
-    virtual void OpenScreenshotFolder() = 0;
 };
 
 }  // namespace vornelle

@@ -60,7 +60,7 @@ public:
     // Creates the window centred on the primary screen, prepares it and shows it.
     [[nodiscard]] bool Create();
 
-    WindowGeometry& Geometry() { return geometry_; }
+    win::Win32WindowGeometry& Geometry() { return geometry_; }
     PatternContext& Patterns() { return patterns_; }
 
     void ApplyOverlayAlpha(int alpha) override;

@@ -13,6 +13,7 @@ class Win32WindowGeometry final : public WindowGeometry {
 public:
     explicit Win32WindowGeometry(HWND window = nullptr) : window_(window) {}
     void Attach(HWND window) { window_ = window; }
+    HWND Window() const { return window_; }
     // The screen that Centred centres on; without one, the primary screen.
     void CentreOn(const ScreenMetrics* screen) { centreScreen_ = screen; }
 

@@ -9,6 +9,7 @@
 #include "driver/message_boxes.h"
 #include "driver/overlay_fixture.h"
 #include "driver/wine.h"
+#include "support/file_bytes.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
@@ -64,9 +65,9 @@ TEST(OverlayUpdateKey, F2ShowsTheUpdatePromptThenOpensThePageAfterwards)
     EXPECT_FALSE(std::filesystem::exists(log)) << "the page was opened before the prompt was closed";
 
     ASSERT_TRUE(CloseMessageBox(box));
-    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(log).find('\n') != std::string::npos; }, 10s))
+    EXPECT_TRUE(WaitUntil([&] { return test_support::FileBytes(log).find('\n') != std::string::npos; }, 10s))
         << "no browser was started for the update page";
-    EXPECT_EQ(ReadFileBytes(log), win::Narrow(address) + "\n");
+    EXPECT_EQ(test_support::FileBytes(log), win::Narrow(address) + "\n");
     EXPECT_TRUE(vornelle.Program().Running());
 }
 

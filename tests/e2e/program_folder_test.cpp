@@ -23,6 +23,7 @@
 #include "driver/save_dialog.h"
 #include "driver/wine.h"
 #include "driver/unix_command.h"
+#include "support/file_bytes.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
@@ -34,12 +35,6 @@ const std::wstring CounterName = win::Widen(CounterFileName);
 const std::wstring FolderName = win::Widen(ScreenshotFolderName);
 const std::wstring Saved = win::Widen(ScreenshotSaved.text);
 const std::wstring NotWritten = win::Widen(ScreenshotNotWritten.text);
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // Every path under the folder, itself left out.
 std::set<fs::path> Contents(const fs::path& folder)
@@ -151,7 +146,7 @@ protected:
     {
         EXPECT_EQ(Contents(ProgramFolder()), before_) << "a file or folder was added to the read-only folder";
         if (counterBytes) {
-            EXPECT_EQ(ReadBytes(ProgramFolder() / CounterName), *counterBytes);
+            EXPECT_EQ(test_support::FileBytes(ProgramFolder() / CounterName), *counterBytes);
         }
     }
 
@@ -201,7 +196,7 @@ TEST_F(ReadOnlyProgramFolder, ANewFolderGetsNoFilesEveryFailedSaveIsSaidAndASave
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, target);
     EXPECT_EQ(shot.proposedName, std::to_wstring(++number) + L".png");
     EXPECT_EQ(shot.message, win::Widen(SavedMessageText({win::Narrow(elsewhere.Path().wstring()), "", ""})));
-    const std::string bytes = ReadBytes(target);
+    const std::string bytes = test_support::FileBytes(target);
     EXPECT_TRUE(
         WholeImageSize(ImageFormat::Png, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())))
         << "the picture saved elsewhere is not a whole PNG";

@@ -36,6 +36,7 @@
 #include "driver/save_dialog.h"
 #include "driver/unix_command.h"
 #include "driver/wine.h"
+#include "support/file_bytes.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
@@ -46,12 +47,6 @@ namespace fs = std::filesystem;
 const std::wstring CounterName = win::Widen(CounterFileName);
 const std::wstring FolderName = win::Widen(ScreenshotFolderName);
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 void WriteBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -59,7 +54,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
 
 std::vector<std::uint8_t> Bytes(const fs::path& path)
 {
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = test_support::FileBytes(path);
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
@@ -177,7 +172,7 @@ protected:
     std::optional<std::int32_t> StoredCounter() const
     {
         if (!fs::exists(CounterFile())) return std::nullopt;
-        return CounterFromFile(ReadBytes(CounterFile()));
+        return CounterFromFile(test_support::FileBytes(CounterFile()));
     }
 
 private:
@@ -265,7 +260,7 @@ TEST_F(PlantedFiles, AGdiplusDllBesideTheProgramIsNeverLoaded)
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, Folder() / L"shot.png");
     EXPECT_EQ(shot.message, SavedIn(Folder()));
     EXPECT_TRUE(WholeImageSize(ImageFormat::Png, [&] {
-        const std::string bytes = ReadBytes(Folder() / L"shot.png");
+        const std::string bytes = test_support::FileBytes(Folder() / L"shot.png");
         return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     }()));
 
@@ -307,7 +302,7 @@ TEST_F(PlantedFiles, APlainFileInThePlaceOfTheScreenshotFolderIsNeverOpened)
 {
     // A program in disguise: were the shell asked to open it, it would run and write its log.
     fs::copy_file(BuildFolder() / L"url_logger.exe", Folder() / FolderName);
-    const std::string before = ReadBytes(Folder() / FolderName);
+    const std::string before = test_support::FileBytes(Folder() / FolderName);
     const fs::path log = Folder() / L"opened.log";
     SetEnvironmentVariableW(L"VORNELLE_URL_LOG", log.c_str());
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
@@ -323,7 +318,7 @@ TEST_F(PlantedFiles, APlainFileInThePlaceOfTheScreenshotFolderIsNeverOpened)
     EXPECT_TRUE(ChildProcessesOf(Program().ProcessId()).empty()) << "the plain file was handed to the shell";
     EXPECT_FALSE(fs::exists(log)) << "the plain file was handed to the shell";
     EXPECT_TRUE(fs::is_regular_file(Folder() / FolderName)) << "the file was replaced";
-    EXPECT_EQ(ReadBytes(Folder() / FolderName), before);
+    EXPECT_EQ(test_support::FileBytes(Folder() / FolderName), before);
     EXPECT_TRUE(Responsive());
     // The log shows a hand-over only where the shell starts a program without an extension, as Wine 8's does.
     if (RunningUnderWine()) {
@@ -338,7 +333,7 @@ TEST_F(FileFaults, AReadOnlyCounterKeepsCountingInMemoryAndScreenshotsAreStillOf
     // What a read-only folder or share does to the one file the program writes. The tests run as root, who
     // writes into folders whatever their permissions: what is read-only here is the counter file's attribute.
     WriteBytes(CounterFile(), FileWithCounter({}, 7));
-    const std::string before = ReadBytes(CounterFile());
+    const std::string before = test_support::FileBytes(CounterFile());
     SetFileAttributesW(CounterFile().c_str(), FILE_ATTRIBUTE_READONLY);
     SetFileAttributesW(Folder().c_str(), FILE_ATTRIBUTE_READONLY);
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
@@ -347,7 +342,7 @@ TEST_F(FileFaults, AReadOnlyCounterKeepsCountingInMemoryAndScreenshotsAreStillOf
     const ShotOutcome saved = Screenshot(CommandId::ScreenshotJpeg, fs::temp_directory_path() / L"vornelle-ro.jpg");
     EXPECT_EQ(saved.proposedName, L"9.jpg");
     EXPECT_EQ(saved.message, SavedIn((fs::temp_directory_path() / L"vornelle-ro.jpg").parent_path()));
-    EXPECT_EQ(ReadBytes(CounterFile()), before) << "a read-only counter file was written";
+    EXPECT_EQ(test_support::FileBytes(CounterFile()), before) << "a read-only counter file was written";
     EXPECT_TRUE(Responsive());
     fs::remove(fs::temp_directory_path() / L"vornelle-ro.jpg");
     SetFileAttributesW(Folder().c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -369,7 +364,7 @@ TEST_F(FileFaults, ACounterFileLockedByAnotherProcessLosesNoCount)
     // Once free, the next store writes the count kept in memory, and the rest of the file stays.
     EXPECT_EQ(Screenshot(CommandId::ScreenshotBmp).proposedName, L"8.bmp");
     EXPECT_EQ(StoredCounter(), 8);
-    EXPECT_TRUE(ReadBytes(CounterFile()).starts_with("; kept\r\n"));
+    EXPECT_TRUE(test_support::FileBytes(CounterFile()).starts_with("; kept\r\n"));
     EXPECT_TRUE(Responsive());
 }
 
@@ -382,7 +377,7 @@ TEST_F(FileFaults, AHugeCounterFileNeitherEndsTheProgramNorIsWrittenOver)
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng);
     EXPECT_EQ(shot.proposedName, L"43.png");
-    EXPECT_EQ(ReadBytes(CounterFile()), FileWithCounter({}, 43) + lines);
+    EXPECT_EQ(test_support::FileBytes(CounterFile()), FileWithCounter({}, 43) + lines);
     EXPECT_TRUE(Responsive());
     Kill();
 
@@ -408,7 +403,7 @@ TEST_F(FileFaults, AHugeCounterFileNeitherEndsTheProgramNorIsWrittenOver)
         ASSERT_TRUE(Program().Running()) << "the program ended";
         EXPECT_EQ(shot.proposedName, L"1.png");
         EXPECT_EQ(fs::file_size(CounterFile()), huge.size);
-        EXPECT_EQ(ReadBytes(CounterFile()).substr(0, head.size()), head);
+        EXPECT_EQ(test_support::FileBytes(CounterFile(), head.size()), head);
         EXPECT_TRUE(Responsive());
         Kill();
     }
@@ -437,9 +432,9 @@ TEST_F(FileFaults, ACounterFileLockedWhileTheConsoleOpensLosesNoPicture)
     EXPECT_EQ(saved.proposedName, L"4.png");
     EXPECT_EQ(saved.message, Saved);
     EXPECT_EQ(StoredCounter(), 4);
-    EXPECT_TRUE(ReadBytes(CounterFile()).starts_with("; kept\r\n"));
+    EXPECT_TRUE(test_support::FileBytes(CounterFile()).starts_with("; kept\r\n"));
     for (const wchar_t* name : {L"1.png", L"2.png"})
-        EXPECT_EQ(ReadBytes(Folder() / FolderName / name), "earlier picture");
+        EXPECT_EQ(test_support::FileBytes(Folder() / FolderName / name), "earlier picture");
     EXPECT_TRUE(Responsive());
 }
 
@@ -458,7 +453,7 @@ TEST_F(FileFaults, TheScreenshotFolderDeletedWhileTheConsoleIsOpen)
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, fs::path());
     EXPECT_EQ(shot.proposedName, L"2.png");
     EXPECT_EQ(shot.message, SavedIn(Folder()));
-    EXPECT_EQ(ReadBytes(elsewhere.Path() / L"2.png"), "another copy's picture");
+    EXPECT_EQ(test_support::FileBytes(elsewhere.Path() / L"2.png"), "another copy's picture");
     EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(Folder() / L"2.png")));
     EXPECT_FALSE(fs::exists(Folder() / FolderName)) << "a screenshot made the folder again";
     EXPECT_EQ(StoredCounter(), 2);
@@ -512,7 +507,7 @@ TEST_F(FileFaults, ATargetThatCannotBeWrittenIsReportedNotCalledSaved)
     CloseHandle(held);
     EXPECT_TRUE(shot.dialog);
     EXPECT_EQ(shot.message, NotWritten);
-    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(test_support::FileBytes(target), "old");
     EXPECT_TRUE(Responsive());
 }
 
@@ -604,10 +599,11 @@ protected:
         ASSERT_TRUE(first.dialog && second.dialog) << "a dialog did not open";
         const fs::path shots = Folder() / FolderName;
         EXPECT_EQ(ConfirmAsItStands(first), Saved);
-        const std::string firstPicture = ReadBytes(shots / first.proposedName);
+        const std::string firstPicture = test_support::FileBytes(shots / first.proposedName);
         EXPECT_TRUE(WholeImageSize(ImageFormat::Png, Bytes(shots / first.proposedName)));
         const std::wstring message = ConfirmAsItStands(second);
-        EXPECT_EQ(ReadBytes(shots / first.proposedName), firstPicture) << "the second save replaced the first picture";
+        EXPECT_EQ(test_support::FileBytes(shots / first.proposedName), firstPicture)
+            << "the second save replaced the first picture";
         if (second.proposedName != first.proposedName) {
             EXPECT_EQ(message, Saved);
             return;
@@ -699,7 +695,8 @@ TEST_F(FileFaults, ACounterFileInUtf8IsReadAndWrittenInUtf8)
     WriteBytes(CounterFile(), utf8);
     ASSERT_NO_FATAL_FAILURE(StartAndLock());
     EXPECT_EQ(Screenshot(CommandId::ScreenshotPng).proposedName, L"8.png");
-    EXPECT_EQ(ReadBytes(CounterFile()), "\xEF\xBB\xBF; saved by an editor\r\n[截图次数统计]\r\n次数=8\r\n");
+    EXPECT_EQ(test_support::FileBytes(CounterFile()),
+              "\xEF\xBB\xBF; saved by an editor\r\n[截图次数统计]\r\n次数=8\r\n");
     EXPECT_TRUE(Responsive());
 }
 
@@ -748,7 +745,7 @@ TEST_F(FileFaults, TheProgramsFolderMovedWhileTheConsoleIsOpenLosesNoPicture)
 
     const ShotOutcome shot = Screenshot(CommandId::ScreenshotPng, fs::path());
     EXPECT_EQ(shot.proposedName, L"6.png");
-    const std::string kept = ReadBytes(planted);
+    const std::string kept = test_support::FileBytes(planted);
     const bool savedBeside = fs::exists(desktop / L"7.png");
     fs::remove(planted);
     fs::remove(desktop / L"7.png");
@@ -985,7 +982,7 @@ TEST_F(FileFaults, AFullDiskLeavesTheOldFileWholeAndNoPartOfANewOne)
         EXPECT_TRUE(shot.dialog);
         EXPECT_EQ(shot.message, NotWritten);
     }
-    EXPECT_EQ(ReadBytes(disk.Path() / L"1.bmp"), old) << "the old picture was touched";
+    EXPECT_EQ(test_support::FileBytes(disk.Path() / L"1.bmp"), old) << "the old picture was touched";
     std::vector<std::wstring> left;
     for (const auto& entry : fs::directory_iterator(disk.Path()))
         left.push_back(entry.path().filename().wstring());
@@ -1042,7 +1039,7 @@ TEST_F(FileFaults, AKillDuringASaveLeavesTheOldFileOrTheWholeNewOne)
         if (delayMs > 0) Pause(std::chrono::milliseconds(delayMs));
         Kill();
 
-        const std::string bytes = ReadBytes(target);
+        const std::string bytes = test_support::FileBytes(target);
         const auto size = WholeImageSize(ImageFormat::Bmp, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         if (bytes == current) {
             ++oldKept;
@@ -1111,7 +1108,7 @@ TEST_F(OverlayExtremes, OffScreenEmptyAndHugeOverlaysGiveAClearResult)
         }
         // Offered only with a whole picture of the overlay's size in hand.
         EXPECT_EQ(shot.message, SavedIn(Folder()));
-        const std::string bytes = ReadBytes(target);
+        const std::string bytes = test_support::FileBytes(target);
         const auto size = WholeImageSize(ImageFormat::Bmp, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         ASSERT_TRUE(size) << bytes.size() << " bytes are no whole BMP";
         // The window manager may constrain the window meanwhile: the picture has the size the

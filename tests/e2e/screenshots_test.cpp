@@ -16,6 +16,7 @@
 #include "driver/message_boxes.h"
 #include "driver/save_dialog.h"
 #include "driver/wine.h"
+#include "support/file_bytes.h"
 #include "win/text.h"
 
 namespace vornelle::e2e {
@@ -155,7 +156,7 @@ protected:
     {
         SCOPED_TRACE(win::Narrow(file.filename().wstring()));
         ASSERT_TRUE(std::filesystem::exists(file)) << "not written";
-        EXPECT_EQ(WholeFileProblem(kind, ReadFileBytes(file)), "");
+        EXPECT_EQ(WholeFileProblem(kind, test_support::FileBytes(file)), "");
         const auto decoded = DecodeImageFile(file);
         ASSERT_TRUE(decoded) << "GDI+ cannot decode it";
         EXPECT_EQ(decoded->kind, kind);
@@ -166,7 +167,7 @@ protected:
 
     void ExpectCounterFile(int count)
     {
-        const std::string bytes = ReadFileBytes(CounterFile());
+        const std::string bytes = test_support::FileBytes(CounterFile());
         EXPECT_EQ(bytes, CounterFileBytes(count)) << "bytes: " << Hex(bytes);
     }
 
@@ -235,7 +236,7 @@ TEST_F(Screenshots, CancelsUseUpNumbersAndAResetStartsAgainAtOne)
     // A name with an extension of its own keeps it, with the bytes of the command's format.
     ASSERT_NO_FATAL_FAILURE(Save(Png, L"4.png", L"shot.dat"));
     EXPECT_FALSE(std::filesystem::exists(ScreenshotFolder() / L"shot.dat.png"));
-    EXPECT_EQ(WholeFileProblem(ImageKind::Png, ReadFileBytes(ScreenshotFolder() / L"shot.dat")), "");
+    EXPECT_EQ(WholeFileProblem(ImageKind::Png, test_support::FileBytes(ScreenshotFolder() / L"shot.dat")), "");
 }
 
 struct FormatCase {

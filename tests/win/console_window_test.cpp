@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "capture/file_io.h"
 #include "console/console_modal.h"
 #include "console/dpi.h"
 #include "core/strength.h"
@@ -24,13 +25,7 @@ public:
     void ShowHelp() override { ++helps; }
     void ShowUpdatePage() override { ++updates; }
     void OpenConsole() override {}
-    void SaveScreenshot(ImageFormat format) override { screenshots.push_back(format); }
-    void ClearScreenshotCount() override { ++clears; }
-    void OpenScreenshotFolder() override { ++folderOpens; }
 
-    std::vector<ImageFormat> screenshots;
-    int clears = 0;
-    int folderOpens = 0;
     int exits = 0;
     int helps = 0;
     int updates = 0;
@@ -312,8 +307,8 @@ TEST_F(ConsoleTest, CreatedHandlerPreparesSliderStepCounterAndTimer)
     EXPECT_EQ(R().state.pixelStep, 1);
     EXPECT_EQ(R().state.consoleStrengthInitDone, 0);
     EXPECT_EQ(R().state.screenshotCount, 0);
-    EXPECT_TRUE(capture::PathExists(R().counter.CounterFilePath()));
-    EXPECT_TRUE(capture::PathExists(R().counter.ScreenshotFolderPath()));
+    EXPECT_TRUE(capture::PathExists(R().screenshots.counter.CounterFilePath()));
+    EXPECT_TRUE(capture::PathExists(R().screenshots.counter.ScreenshotFolderPath()));
 
     // The timer was armed: its one tick applies 190 to the overlay and stops.
     R().overlay.ApplyOverlayAlpha(40);
@@ -511,7 +506,7 @@ TEST_F(ConsoleTest, KeysReachTheHotkeysAndTheControlsButNeverCloseTheConsole)
     EXPECT_EQ(R().program.exits, 1);
     // The format hint is grayed and does nothing even when its command arrives.
     SendMessageW(Console(), WM_COMMAND, Id(CommandId::ScreenshotFormatHint), 0);
-    EXPECT_TRUE(R().program.screenshots.empty());
+    EXPECT_TRUE(R().screenshots.saved.empty());
 
     Press(VK_ESCAPE, Slider());
     Press(VK_ESCAPE, R().console.FineTuneButton(0));
@@ -542,7 +537,7 @@ TEST_F(ConsoleTest, WindowsGoingWithTheirObjectsStillRunTheirOwnLastHandlers)
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
-TEST_F(ConsoleTest, EachScreenshotItemSavesInItsFormat)
+TEST_F(ConsoleTest, EachScreenshotItemReachesTheScreenshotCommands)
 {
     ASSERT_TRUE(R().OpenConsole());
     const HMENU functions = GetSubMenu(GetMenu(Console()), 3);
@@ -554,13 +549,17 @@ TEST_F(ConsoleTest, EachScreenshotItemSavesInItsFormat)
         GetMenuStringW(functions, position, text, 64, MF_BYPOSITION);
         const std::wstring caption = text;
         if (caption.find(L" 格式\tShift+F") == std::wstring::npos) continue;
-        const std::size_t before = R().program.screenshots.size();
+        const std::size_t before = R().screenshots.saved.size();
         SendMessageW(Console(), WM_COMMAND, GetMenuItemID(functions, position), 0);
-        ASSERT_EQ(R().program.screenshots.size(), before + 1) << win::Narrow(caption);
-        formats.push_back(static_cast<int>(R().program.screenshots.back()));
+        ASSERT_EQ(R().screenshots.saved.size(), before + 1) << win::Narrow(caption);
+        formats.push_back(static_cast<int>(R().screenshots.saved.back()));
     }
     // BMP, JPG, GIF and PNG are the encoder's formats 1, 2, 3 and 5.
     EXPECT_EQ(formats, (std::vector<int>{1, 2, 3, 5}));
+    SendMessageW(Console(), WM_COMMAND, Id(CommandId::ClearScreenshotCount), 0);
+    SendMessageW(Console(), WM_COMMAND, Id(CommandId::OpenScreenshotFolder), 0);
+    EXPECT_EQ(R().screenshots.clears, 1);
+    EXPECT_EQ(R().screenshots.folderOpens, 1);
 }
 
 // Runs the console modally; step runs from inside its loop every 20 ms until it returns true.

@@ -9,6 +9,8 @@
 #include <winioctl.h>
 
 #include "capture/counter_store.h"
+#include "capture/file_io.h"
+#include "support/file_bytes.h"
 #include "win/text.h"
 #include "win/fixtures.h"
 
@@ -21,6 +23,7 @@ using namespace std::string_literals;
 const std::string SectionLine = "[\xBD\xD8\xCD\xBC\xB4\xCE\xCA\xFD\xCD\xB3\xBC\xC6]\r\n"s;
 const std::string KeyEquals = "\xB4\xCE\xCA\xFD="s;
 
+using test_support::FileBytes;
 using test_support::TempDirectory;
 
 void WriteBytes(const std::wstring& path, const std::string& bytes)
@@ -71,7 +74,7 @@ TEST(CounterStore, FirstLoadCreatesTheTwoLineFileHoldingZero)
     store.LoadScreenshotCounter();
 
     EXPECT_EQ(state.screenshotCount, 0);
-    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "0\r\n");
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "0\r\n");
     // Nothing but the file itself is left behind.
     EXPECT_EQ(EntryCount(directory.Path()), 1);
 }
@@ -88,11 +91,11 @@ TEST(CounterStore, StoreReplacesOnlyTheValueAndLoadReadsItBack)
 
     store.LoadScreenshotCounter();
     EXPECT_EQ(state.screenshotCount, 12);
-    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), before);
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), before);
 
     state.screenshotCount = -7;
     EXPECT_TRUE(store.StoreScreenshotCounter());
-    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()),
+    EXPECT_EQ(FileBytes(store.CounterFilePath()),
               "[\xC6\xE4\xCB\xFB]\r\nx=1\r\n" + SectionLine + "; note\r\n" + KeyEquals + " -7 \r\n[z]\r\ny=2");
     EXPECT_EQ(EntryCount(directory.Path()), 1);
 
@@ -108,7 +111,7 @@ TEST(CounterStore, StoreWithoutAFileCreatesIt)
     CounterStore store(directory.Path(), state);
     state.screenshotCount = 41;
     EXPECT_TRUE(store.StoreScreenshotCounter());
-    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "41\r\n");
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "41\r\n");
 }
 
 TEST(CounterStore, FailuresLeaveTheCounterInMemoryAndOverwriteNothing)
@@ -147,7 +150,7 @@ TEST(CounterStore, FailuresLeaveTheCounterInMemoryAndOverwriteNothing)
         state.screenshotCount = 9;
         // A read-only file is not written, as the system's writer would not.
         EXPECT_FALSE(store.StoreScreenshotCounter());
-        EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "8\r\n");
+        EXPECT_EQ(FileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "8\r\n");
         EXPECT_EQ(EntryCount(directory.Path()), 1);
     }
 }
@@ -168,7 +171,7 @@ TEST(CounterStore, ScreenshotFolderIsMadeOnlyWhenNothingOfItsNameExists)
     WriteBytes(withFile.ScreenshotFolderPath(), "x");
     withFile.EnsureScreenshotFolder();
     EXPECT_FALSE(IsFolder(withFile.ScreenshotFolderPath()));
-    EXPECT_EQ(ReadFileBytes(withFile.ScreenshotFolderPath()), "x");
+    EXPECT_EQ(FileBytes(withFile.ScreenshotFolderPath()), "x");
 }
 
 // The bytes of a file of size bytes, written sparse: the disk holds only what is written.
@@ -195,18 +198,6 @@ LONGLONG SizeOf(const std::wstring& path)
     return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-std::string Head(const std::wstring& path, std::size_t size)
-{
-    std::string bytes(size, '\0');
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read, nullptr);
-    CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-}
-
 TEST(CounterStore, MillionsOfLinesAreReadAndKeptAndAHugeFileIsLeftAlone)
 {
     TempDirectory directory;
@@ -219,7 +210,7 @@ TEST(CounterStore, MillionsOfLinesAreReadAndKeptAndAHugeFileIsLeftAlone)
     EXPECT_EQ(state.screenshotCount, 42);
     state.screenshotCount = 43;
     EXPECT_TRUE(store.StoreScreenshotCounter());
-    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "43" + lines);
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "43" + lines);
 
     // Hundreds of megabytes are no counter file: read as none, and never replaced by a short one.
     constexpr LONGLONG Huge = 300LL << 20;
@@ -232,7 +223,7 @@ TEST(CounterStore, MillionsOfLinesAreReadAndKeptAndAHugeFileIsLeftAlone)
     store.CatchUpWithCounterFile();
     EXPECT_EQ(state.screenshotCount, 1);
     EXPECT_EQ(SizeOf(store.CounterFilePath()), Huge);
-    EXPECT_EQ(Head(store.CounterFilePath(), head.size()), head);
+    EXPECT_EQ(FileBytes(store.CounterFilePath(), head.size()), head);
     EXPECT_EQ(EntryCount(directory.Path()), 1);
 }
 
@@ -250,7 +241,7 @@ TEST(CounterStore, AFileLockedAtLoadIsNeverWrittenBackLower)
     state.screenshotCount = 1;
     EXPECT_FALSE(store.StoreScreenshotCounter());  // while it cannot be read, it is not written
     CloseHandle(lock);
-    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "5\r\n");
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "5\r\n");
 
     // Once readable, the next screenshot catches up with it; a lower value in the file changes nothing.
     store.CatchUpWithCounterFile();
@@ -274,11 +265,32 @@ TEST(CounterStore, AUtf16FileIsReadAndWrittenInUtf16)
     EXPECT_EQ(state.screenshotCount, 17);
     state.screenshotCount = 18;
     EXPECT_TRUE(store.StoreScreenshotCounter());
-    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), utf16(L"[截图次数统计]\r\n次数=18\r\n"));
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), utf16(L"[截图次数统计]\r\n次数=18\r\n"));
     // What the system's own profile reader makes of it.
     wchar_t value[16] = {};
     GetPrivateProfileStringW(L"截图次数统计", L"次数", L"", value, 16, store.CounterFilePath().c_str());
     EXPECT_STREQ(value, L"18");
+}
+
+TEST(CounterStore, TheNextNumberPassesTheFileAndTheNamesTakenAndIsStored)
+{
+    TempDirectory directory;
+    ProgramState state;
+    CounterStore store(directory.Path(), state);
+    store.EnsureScreenshotFolder();
+    const std::wstring folder = store.ScreenshotFolderPath();
+    // Another copy of the program counted to 7; 8.png and 9.PNG stand in the folder, 10.jpg is another format's.
+    WriteBytes(store.CounterFilePath(), SectionLine + KeyEquals + "7\r\n");
+    for (const wchar_t* name : {L"8.png", L"9.PNG", L"10.jpg"})
+        WriteBytes(folder + L"\\" + name, "picture");
+    state.screenshotCount = 3;
+    EXPECT_EQ(store.TakeNextNumber(folder, L".png"), 10);
+    EXPECT_EQ(state.screenshotCount, 10);
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "10\r\n");
+
+    EXPECT_TRUE(store.ClearScreenshotCount());
+    EXPECT_EQ(state.screenshotCount, 0);
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "0\r\n");
 }
 
 TEST(ReplaceFileBytes, ReplacesOnlyWhenWholeAndLeavesNothingBehind)
@@ -287,7 +299,7 @@ TEST(ReplaceFileBytes, ReplacesOnlyWhenWholeAndLeavesNothingBehind)
     const std::wstring target = directory.Path() + L"\\shot.bin";
     WriteBytes(target, "old");
     EXPECT_TRUE(ReplaceFileBytes(target, std::string_view("new bytes")));
-    EXPECT_EQ(ReadFileBytes(target), "new bytes");
+    EXPECT_EQ(FileBytes(target), "new bytes");
     EXPECT_EQ(EntryCount(directory.Path()), 1);
 
     // Held open by another program without sharing: the old file stays, and no temporary one.
@@ -295,13 +307,13 @@ TEST(ReplaceFileBytes, ReplacesOnlyWhenWholeAndLeavesNothingBehind)
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(ReplaceFileBytes(target, std::string_view("lost")));
     CloseHandle(held);
-    EXPECT_EQ(ReadFileBytes(target), "new bytes");
+    EXPECT_EQ(FileBytes(target), "new bytes");
     EXPECT_EQ(EntryCount(directory.Path()), 1);
 
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_FALSE(ReplaceFileBytes(target, std::string_view("lost")));
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(ReadFileBytes(target), "new bytes");
+    EXPECT_EQ(FileBytes(target), "new bytes");
 
     const std::wstring folder = directory.Path() + L"\\folder";
     CreateDirectoryW(folder.c_str(), nullptr);
@@ -321,9 +333,9 @@ TEST(ReplaceFileBytes, NamesPlantedBesideTheTargetAreNeitherUsedNorTouched)
     WriteBytes(directory.Path() + L"\\~vornelle.tmp", "planted");
     state.screenshotCount = 6;
     EXPECT_TRUE(store.StoreScreenshotCounter());
-    EXPECT_EQ(ReadFileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "6\r\n");
+    EXPECT_EQ(FileBytes(store.CounterFilePath()), SectionLine + KeyEquals + "6\r\n");
     EXPECT_TRUE(IsFolder(store.CounterFilePath() + L".tmp"));
-    EXPECT_EQ(ReadFileBytes(directory.Path() + L"\\~vornelle.tmp"), "planted");
+    EXPECT_EQ(FileBytes(directory.Path() + L"\\~vornelle.tmp"), "planted");
     EXPECT_EQ(EntryCount(directory.Path()), 3);
 }
 
@@ -344,7 +356,7 @@ TEST(ReplaceFileBytes, DevicesAreNoFilesAndLongPathsAreFine)
     ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
     const std::wstring file = deep + L"\\1.png";
     EXPECT_TRUE(ReplaceFileBytes(file, std::string_view("picture")));
-    EXPECT_EQ(ReadFileBytes(file), "picture");
+    EXPECT_EQ(FileBytes(file), "picture");
     EXPECT_EQ(DiskFileSize(file), 7u);
     DeleteFileW((L"\\\\?\\" + file).c_str());
     RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
@@ -391,11 +403,11 @@ TEST(ReplaceFileBytes, ASymbolicLinkStaysALinkAndItsTargetIsReplaced)
     EXPECT_EQ(state.screenshotCount, 4);
     state.screenshotCount = 5;
     EXPECT_TRUE(store.StoreScreenshotCounter());
-    EXPECT_EQ(ReadFileBytes(target), SectionLine + KeyEquals + "5\r\n");
+    EXPECT_EQ(FileBytes(target), SectionLine + KeyEquals + "5\r\n");
     EXPECT_EQ(EntryCount(directory.Path()), 2) << "a temporary file was left";
     // Still a link: a write through it reaches the target.
     WriteBytes(store.CounterFilePath(), "through the link");
-    EXPECT_EQ(ReadFileBytes(target), "through the link");
+    EXPECT_EQ(FileBytes(target), "through the link");
 }
 
 }  // namespace

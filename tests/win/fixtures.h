@@ -6,9 +6,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "capture/counter_store.h"
+#include "capture/gdiplus.h"
 #include "console/console_window.h"
+#include "core/screenshot_service.h"
 #include "core/program_state.h"
 #include "overlay/overlay_window.h"
 #include "win/message_loop.h"
@@ -58,9 +61,31 @@ private:
     std::wstring path_;
 };
 
+// The console's screenshot commands, recorded; its preparations reach a real counter file and folder in
+// the rig's program directory.
+class RecordedScreenshots final : public ScreenshotService {
+public:
+    template <typename Rig>
+    explicit RecordedScreenshots(Rig& rig) : counter(rig.directory.Path(), rig.state)
+    {
+    }
+
+    void LoadScreenshotCounter() override { counter.LoadScreenshotCounter(); }
+    void EnsureScreenshotFolder() override { counter.EnsureScreenshotFolder(); }
+    void SaveScreenshot(ImageFormat format) override { saved.push_back(format); }
+    void ClearScreenshotCount() override { ++clears; }
+    void OpenScreenshotFolder() override { ++folderOpens; }
+
+    capture::CounterStore counter;
+    std::vector<ImageFormat> saved;
+    int clears = 0;
+    int folderOpens = 0;
+};
+
 // The overlay and the console over a scratch program directory, as the program builds them; the
-// program's services are the test's own. Neither window is created yet.
-template <typename Program>
+// program's services are the test's own, the screenshot commands are made from the rig. Neither window
+// is created yet.
+template <typename Program, typename Screenshots = RecordedScreenshots>
 struct ConsoleRig {
     ProgramState state;
     ModeChecks checks;
@@ -80,10 +105,12 @@ struct ConsoleRig {
         ConsoleRig& rig_;
     } marks{*this};
     overlay::OverlayWindow overlay{state, checks, loop, program, marks};
-    capture::CounterStore counter{directory.Path(), state};
+    // Started by the tests that encode.
+    capture::GdiPlus gdiPlus;
     PixelAlignment alignment;
-    console::ConsoleWindow console{
-        {state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(), counter, alignment, overlay}};
+    console::ConsoleWindow console{{state, checks, loop, program, overlay.Geometry(), overlay, overlay.Patterns(),
+                                    screenshots, alignment, overlay}};
+    Screenshots screenshots{*this};
 };
 
 // The overlay's own exit posts a quit; the next test's loops must not see it. Only once the windows

@@ -69,39 +69,26 @@ private:
     win::InsideModalLoops loop_{[this] { return AnswerNext(); }};
 };
 
-// The program's own services, with the real screenshot commands behind the console's menu.
+// The program's own services do nothing here.
 class Program final : public ProgramCommands {
 public:
     void ExitProgram() override {}
     void ShowHelp() override {}
     void ShowUpdatePage() override {}
     void OpenConsole() override {}
-    void SaveScreenshot(ImageFormat format) override
-    {
-        const capture::ScreenshotWindows windows{console->Handle(), console->Geometry(), overlay->Handle(),
-                                                 overlay->Geometry()};
-        const std::wstring extension = win::Widen(FormatDefOf(format).extension);
-        screenshots->SaveScreenshot(windows, {format, extension});
-    }
-    void ClearScreenshotCount() override {}
-    void OpenScreenshotFolder() override {}
-
-    console::ConsoleWindow* console = nullptr;
-    overlay::OverlayWindow* overlay = nullptr;
-    capture::ScreenshotCommands* screenshots = nullptr;
 };
 
-struct Rig : test_support::ConsoleRig<Program> {
-    capture::GdiPlus gdiPlus;
-    capture::ScreenshotCommands screenshots{gdiPlus, state, counter, loop};
-
-    Rig()
+// The real screenshot commands behind the console's menu, as the program makes them.
+struct RealScreenshots final : capture::ScreenshotCommands {
+    template <typename Rig>
+    explicit RealScreenshots(Rig& rig)
+        : ScreenshotCommands(rig.gdiPlus, rig.loop, capture::CounterStore(rig.directory.Path(), rig.state),
+                             {rig.console.Geometry(), rig.overlay.Geometry()})
     {
-        program.console = &console;
-        program.overlay = &overlay;
-        program.screenshots = &screenshots;
     }
 };
+
+using Rig = test_support::ConsoleRig<Program, RealScreenshots>;
 
 class HandleGrowth : public ::testing::Test {
 protected:

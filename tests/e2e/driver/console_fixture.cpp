@@ -36,6 +36,8 @@ void LockedVornelle::AcceptLockAndFindConsole()
     ASSERT_TRUE(ConfirmMessage(L"提示", L"成功锁定窗口,控制台已启动!"));
     console_ = Program().WaitForWindow(ConsoleClass);
     ASSERT_TRUE(console_) << "the console did not open after the lock";
+    // The window exists before it is shown and given the focus; a key sent before then reaches another window.
+    ASSERT_TRUE(WaitUntil([this] { return IsWindowVisible(console_) != FALSE; }, 5s)) << "the console was never shown";
     // The overlay's settle tick and the console's first strength tick both write the lock's opacity, so a
     // strength set before both have run would be put back. Every timer running beside the attach timer has
     // ticked once its ticks have come a few times.

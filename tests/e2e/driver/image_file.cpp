@@ -1,8 +1,5 @@
 #include "driver/image_file.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "capture/gdiplus.h"
 
 namespace vornelle::e2e {
@@ -127,14 +124,6 @@ std::optional<DecodedPixels> DecodeImagePixels(const std::filesystem::path& path
     }
     gdi->dispose(bitmap);
     return result;
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 }  // namespace vornelle::e2e

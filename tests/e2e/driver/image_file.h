@@ -32,7 +32,4 @@ struct DecodedPixels {
 // The picture's pixels as a viewer shows them; nothing when it cannot be decoded.
 std::optional<DecodedPixels> DecodeImagePixels(const std::filesystem::path& path);
 
-// The file's bytes; empty when it cannot be read.
-std::string ReadFileBytes(const std::filesystem::path& path);
-
 }  // namespace vornelle::e2e
