@@ -81,15 +81,17 @@ void HandKeyboardBack(HWND previous)
 
 // Under Wine the window manager also answers the closed box on its own, a moment later, and may then give
 // the keyboard to another program's window (it does not fall back to a tool window such as the console).
-// A deactivation of the window that got the keyboard back, in favour of another program, that comes soon
-// after and not from a click or a window-switching key is that answer, and is undone once.
+// A deactivation of the window that got the keyboard back, in favour of another program, that comes before
+// anything else happened to it or came from the user, is that answer, and is undone once.
 struct KeyboardHandedBack {
     HWND window = nullptr;
     DWORD handedAt = 0;
-    HHOOK hook = nullptr;
+    HHOOK sentHook = nullptr;
+    HHOOK postedHook = nullptr;
 };
 KeyboardHandedBack handedBack;
 HWND keyboardOwedTo = nullptr;
+HWND lastHandedBackTo = nullptr;
 // Far longer than a window manager takes to answer (tens of milliseconds); a deactivation after it is
 // nobody's answer to the box.
 constexpr DWORD WindowManagerAnswerMs = 1000;
@@ -105,8 +107,14 @@ bool UserIsSwitchingWindows()
 
 void StopWatchingHandedBack()
 {
-    if (handedBack.hook) UnhookWindowsHookEx(handedBack.hook);
+    if (handedBack.sentHook) UnhookWindowsHookEx(handedBack.sentHook);
+    if (handedBack.postedHook) UnhookWindowsHookEx(handedBack.postedHook);
     handedBack = {};
+}
+
+bool WatchIsOver()
+{
+    return !handedBack.window || GetTickCount() - handedBack.handedAt > WindowManagerAnswerMs;
 }
 
 // Runs from the message loop once the deactivation has been handled in full.
@@ -114,27 +122,57 @@ void CALLBACK TakeKeyboardBack(HWND, UINT, UINT_PTR id, DWORD) noexcept
 {
     KillTimer(nullptr, id);
     const HWND window = std::exchange(keyboardOwedTo, nullptr);
-    if (CanTakeKeyboard(window) && GetForegroundWindow() != window) SetForegroundWindow(window);
+    if (CanTakeKeyboard(window) && !IsIconic(window) && GetForegroundWindow() != window) SetForegroundWindow(window);
+}
+
+bool DeactivatedForAnotherProgram(const CWPSTRUCT& sent)
+{
+    if (sent.message != WM_ACTIVATE || LOWORD(sent.wParam) != WA_INACTIVE) return false;
+    DWORD toProcess = 0;
+    if (const auto to = reinterpret_cast<HWND>(sent.lParam)) GetWindowThreadProcessId(to, &toProcess);
+    return toProcess != GetCurrentProcessId();
+}
+
+// Moved, sized, minimised or hidden: something other than the answer happened to the window.
+bool ChangedOtherwise(const CWPSTRUCT& sent)
+{
+    return sent.message == WM_WINDOWPOSCHANGED || sent.message == WM_SYSCOMMAND;
 }
 
 LRESULT CALLBACK OnHandedBackWindowMessage(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
-    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && handedBack.hook) {
-        const bool late = GetTickCount() - handedBack.handedAt > WindowManagerAnswerMs;
-        if (!late && sent->hwnd == handedBack.window && sent->message == WM_ACTIVATE) {
-            const auto to = reinterpret_cast<HWND>(sent->lParam);
-            DWORD toProcess = 0;
-            if (to) GetWindowThreadProcessId(to, &toProcess);
-            const bool lost = LOWORD(sent->wParam) == WA_INACTIVE && toProcess != GetCurrentProcessId();
-            const bool userActed = UserIsSwitchingWindows();
-            if (lost && !userActed) {
+    if (code == HC_ACTION && handedBack.window) {
+        const auto& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (WatchIsOver()) {
+            StopWatchingHandedBack();
+        } else if (sent.hwnd == handedBack.window) {
+            if (DeactivatedForAnotherProgram(sent) && !UserIsSwitchingWindows()) {
                 keyboardOwedTo = handedBack.window;
                 if (!SetTimer(nullptr, 0, 0, &TakeKeyboardBack)) keyboardOwedTo = nullptr;
+                StopWatchingHandedBack();
+            } else if (DeactivatedForAnotherProgram(sent) || ChangedOtherwise(sent)) {
+                StopWatchingHandedBack();
             }
-            // Activations on the way there are the window manager's too; the user's first act ends the watch.
-            if (lost || userActed) StopWatchingHandedBack();
-        } else if (late) {
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool FromTheUser(const MSG& message)
+{
+    return (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
+           (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
+           (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCXBUTTONDBLCLK) ||
+           message.message == WM_COMMAND || message.message == WM_SYSCOMMAND;
+}
+
+// Whatever the user or another program asks of this thread ends the watch: the answer comes before it.
+LRESULT CALLBACK OnHandedBackThreadMessage(int code, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (code == HC_ACTION && handedBack.window && wParam == PM_REMOVE) {
+        const auto& message = *reinterpret_cast<const MSG*>(lParam);
+        if (WatchIsOver() ||
+            (FromTheUser(message) && message.message != WM_MOUSEMOVE && message.message != WM_NCMOUSEMOVE)) {
             StopWatchingHandedBack();
         }
     }
@@ -146,8 +184,11 @@ void WatchTheWindowManagersAnswer(HWND previous)
     StopWatchingHandedBack();
     // Also when the answer has already taken the keyboard: its deactivation is still on its way to us.
     if (!RunningUnderWine() || !CanTakeKeyboard(previous)) return;
-    handedBack = {previous, GetTickCount(), nullptr};
-    handedBack.hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnHandedBackWindowMessage, nullptr, GetCurrentThreadId());
+    handedBack = {previous, GetTickCount(), nullptr, nullptr};
+    const DWORD thread = GetCurrentThreadId();
+    handedBack.sentHook = SetWindowsHookExW(WH_CALLWNDPROC, &OnHandedBackWindowMessage, nullptr, thread);
+    handedBack.postedHook = SetWindowsHookExW(WH_GETMESSAGE, &OnHandedBackThreadMessage, nullptr, thread);
+    if (!handedBack.sentHook) StopWatchingHandedBack();
 }
 
 }  // namespace
@@ -159,9 +200,11 @@ void PlaceMessagesOn(const ScreenMetrics* screen)
 
 void ShowMessage(std::string_view text, std::string_view caption)
 {
-    // A box that follows another at once may find the keyboard still away with the window manager's answer.
+    // A box that follows another at once may find the keyboard still away with the window manager's answer:
+    // the user is with the program, so the window the last box gave the keyboard back to gets it.
     HWND previous = GetActiveWindow();
-    if (!previous) previous = handedBack.window ? handedBack.window : keyboardOwedTo;
+    if (!previous) previous = lastHandedBackTo;
+    lastHandedBackTo = previous;
     StopWatchingHandedBack();
     placementPending = true;
     const HHOOK hook = SetWindowsHookExW(WH_CBT, &OnBoxActivation, nullptr, GetCurrentThreadId());

@@ -212,7 +212,8 @@ TEST_F(Playing, FineTuneOffsetsAreKeptAndFullScreenPausesFollowing)
     PostMessageW(shrink, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntil(inside, 3s));
     SetWindowPos(Game().Frame(), nullptr, 180, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_TRUE(WaitUntil(inside, 5s)) << "the offsets were lost: " << Describe(WindowRectOf(Overlay()));
+    EXPECT_TRUE(WaitUntil(inside, 5s)) << "the offsets were lost: " << Describe(WindowRectOf(Overlay()))
+                                       << " over the game's " << Describe(WindowRectOf(Game().Screen()));
 
     RunConsoleCommand(Id(CommandId::FullScreen));
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -220,7 +221,8 @@ TEST_F(Playing, FineTuneOffsetsAreKeptAndFullScreenPausesFollowing)
     SetWindowPos(Game().Frame(), nullptr, 90, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The window that ends up right is the windowed one below; until the windowed command the overlay stays.
     RunConsoleCommand(Id(CommandId::Windowed));
-    EXPECT_TRUE(WaitUntil(inside, 5s)) << "after full screen: " << Describe(WindowRectOf(Overlay()));
+    EXPECT_TRUE(WaitUntil(inside, 5s)) << "after full screen: " << Describe(WindowRectOf(Overlay()))
+                                       << " over the game's " << Describe(WindowRectOf(Game().Screen()));
 }
 
 TEST_F(Playing, APlainLockFollowsNothing)
