@@ -199,10 +199,13 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
         case ShapeLimitNoticeMessage: ShowShapeLimitNotice(); return 0;
         case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-        case WM_WINDOWPOSCHANGED:
+        case WM_WINDOWPOSCHANGED: {
             CanvasFollowsMonitor();
             OnWindowPosChanged();
-            break;
+            const LRESULT result = DefaultHandling(message, wParam, lParam);
+            if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE)) PaintWholeAtOnce();
+            return result;
+        }
         case WM_DESTROY:
             loop_.RemoveKeyTarget(Handle());
             PostQuitMessage(0);
@@ -397,6 +400,15 @@ std::optional<ScreenRead> OverlayWindow::ReadUnderOverlay()
 WindowRect OverlayWindow::ClientRectOnScreen() const
 {
     return overlay::ClientRectOnScreen(Handle());
+}
+
+// A window of a new size is painted whole, frame included, before anything else runs. Wine gives it a new surface
+// and cuts the key colour out of the X window from what that surface holds when it is flushed: a paint that came
+// later, after the timers or a render, left the key colour showing in the new parts for a moment. On Windows this
+// only paints at once what would have been painted a moment later.
+void OverlayWindow::PaintWholeAtOnce() const
+{
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
 }
 
 void OverlayWindow::OnWindowPosChanged()

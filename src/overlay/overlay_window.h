@@ -105,6 +105,7 @@ private:
     void ShowShapeLimitNotice();
     void CanvasFollowsMonitor();
     void OnWindowPosChanged();
+    void PaintWholeAtOnce() const;
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
