@@ -242,7 +242,9 @@ RECT AroundTheOverlay(HWND overlay)
     return area;
 }
 
-// Open, as below: a few pure-green pixels for a moment as the first patterns replace the sample picture.
+// Open: under Wine without a compositor now and then one read of the screen shows a band of the key colour across
+// the overlay while a pattern replaces another (2 of 33 runs, 88 and 27,159 pixels, each in a single read); no small
+// program without Vornelle has shown it yet. Run with --gtest_also_run_disabled_tests.
 TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverModeSwitches)
 {
     KeyColourWatch watch(AroundTheOverlay(Overlay()));
@@ -253,10 +255,9 @@ TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverModeSwitches)
     EXPECT_EQ(watch.Stop(), 0) << "pure-green pixels in one of " << watch.Reads() << " reads";
 }
 
-// Open: under Wine without a compositor the program shows the key colour for a moment here (some thousands of
-// pixels), where a small window that draws the same way does not (wine_repro key-flash, plain, framed, dragged by
-// its corner, or made frameless and moved: exit code 0). Run with --gtest_also_run_disabled_tests.
-TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverAnEnlargeOrAnAttach)
+// Under Wine a window of a new size that waits for its paint shows the key colour in its new parts for a moment; the
+// enlarge comes while the first pattern is drawn, when that wait is longest.
+TEST_F(LinuxDesktop, TheKeyColourNeverShowsOverAnEnlargeOrAnAttach)
 {
     const RECT start = WindowRectOf(Overlay());
     const RECT area = AroundTheOverlay(Overlay());
