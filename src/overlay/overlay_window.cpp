@@ -203,9 +203,11 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             CanvasFollowsMonitor();
             OnWindowPosChanged();
             const LRESULT result = DefaultHandling(message, wParam, lParam);
-            if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE)) PaintWholeAtOnce();
+            if (sizingByFrame_ && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE)) PaintWholeAtOnce();
             return result;
         }
+        case WM_ENTERSIZEMOVE: sizingByFrame_ = true; break;
+        case WM_EXITSIZEMOVE: sizingByFrame_ = false; break;
         case WM_DESTROY:
             loop_.RemoveKeyTarget(Handle());
             PostQuitMessage(0);
@@ -402,10 +404,12 @@ WindowRect OverlayWindow::ClientRectOnScreen() const
     return overlay::ClientRectOnScreen(Handle());
 }
 
-// A window of a new size is painted whole, frame included, before anything else runs. Wine gives it a new surface
-// and cuts the key colour out of the X window from what that surface holds when it is flushed: a paint that came
-// later, after the timers or a render, left the key colour showing in the new parts for a moment. On Windows this
-// only paints at once what would have been painted a moment later.
+// While the user drags the frame, a window of a new size is painted whole, frame included, before anything else
+// runs. Wine gives it a new surface and cuts the key colour out of the X window from what that surface holds when
+// it is flushed: a paint that came later, after the timers or a render, left the key colour showing in the new
+// parts for a moment. On Windows this only paints at once what would have been painted a moment later. The
+// program's own writes of the rectangle are left alone: they come in quick succession, which the window manager
+// answers in its own time.
 void OverlayWindow::PaintWholeAtOnce() const
 {
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
