@@ -241,10 +241,19 @@ void OverlayWindow::OnTimer(UINT_PTR id)
 {
     switch (win::OverlayWindowTimers::FromEventId(id)) {
         case OverlayTimer::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
-        case OverlayTimer::Attach:
+        case OverlayTimer::Attach: {
+            RECT before{};
+            GetWindowRect(Handle(), &before);
             AttachTick(state_, geometry_, attachTarget_);
+            RECT after{};
+            GetWindowRect(Handle(), &after);
+            if (after.right - after.left != before.right - before.left ||
+                after.bottom - after.top != before.bottom - before.top) {
+                PaintWholeAtOnce();
+            }
             if (tickListener_) tickListener_();
             break;
+        }
         case OverlayTimer::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
     }
 }
@@ -404,12 +413,12 @@ WindowRect OverlayWindow::ClientRectOnScreen() const
     return overlay::ClientRectOnScreen(Handle());
 }
 
-// While the user drags the frame, a window of a new size is painted whole, frame included, before anything else
-// runs. Wine gives it a new surface and cuts the key colour out of the X window from what that surface holds when
-// it is flushed: a paint that came later, after the timers or a render, left the key colour showing in the new
-// parts for a moment. On Windows this only paints at once what would have been painted a moment later. The
-// program's own writes of the rectangle are left alone: they come in quick succession, which the window manager
-// answers in its own time.
+// A window of a new size is painted whole, frame included, before anything else runs: while the user drags the
+// frame, and once an attach tick has written all four fields. Wine gives it a new surface and cuts the key colour
+// out of the X window from what that surface holds when it is flushed: a paint that came later, after the timers or
+// a render, left the key colour showing in the new parts for a moment. On Windows this only paints at once what
+// would have been painted a moment later. Not between the fields of one command: a paint there let the window
+// manager's answers to the first writes undo them.
 void OverlayWindow::PaintWholeAtOnce() const
 {
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);

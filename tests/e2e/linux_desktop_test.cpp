@@ -269,11 +269,8 @@ TEST_F(LinuxDesktop, TheKeyColourNeverShowsOverAnEnlargeByTheFrame)
     EXPECT_EQ(watch.Stop(), 0) << "pure-green pixels in one of " << watch.Reads() << " reads";
 }
 
-// Open: under Wine without a compositor now and then the key colour shows while smart attach takes the game's
-// rectangle one field at a time (once in 5 runs here, 83,170 pixels). Painting the window whole after each of those
-// writes hid it, but then the window manager's answers left the overlay at its old place on a second monitor. Run
-// with --gtest_also_run_disabled_tests.
-TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverAnAttach)
+// The same while smart attach takes the game's rectangle, the first pattern drawn at its start.
+TEST_F(LinuxDesktop, TheKeyColourNeverShowsOverAnAttach)
 {
     KeyColourWatch watch(AroundTheOverlay(Overlay()));
     const RECT game = WindowRectOf(Game().Screen());
