@@ -199,10 +199,15 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case HandOffActivationMessage: HandActivationToModalWindow(); return 0;
         case ShapeLimitNoticeMessage: ShowShapeLimitNotice(); return 0;
         case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
-        case WM_WINDOWPOSCHANGED:
+        case WM_WINDOWPOSCHANGED: {
             CanvasFollowsMonitor();
             OnWindowPosChanged();
-            break;
+            const LRESULT result = DefaultHandling(message, wParam, lParam);
+            if (sizingByFrame_ && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOSIZE)) PaintWholeAtOnce();
+            return result;
+        }
+        case WM_ENTERSIZEMOVE: sizingByFrame_ = true; break;
+        case WM_EXITSIZEMOVE: sizingByFrame_ = false; break;
         case WM_DESTROY:
             loop_.RemoveKeyTarget(Handle());
             PostQuitMessage(0);
@@ -236,10 +241,19 @@ void OverlayWindow::OnTimer(UINT_PTR id)
 {
     switch (win::OverlayWindowTimers::FromEventId(id)) {
         case OverlayTimer::DefaultMode: DefaultModeTick(patterns_, geometry_, timers_); break;
-        case OverlayTimer::Attach:
+        case OverlayTimer::Attach: {
+            RECT before{};
+            GetWindowRect(Handle(), &before);
             AttachTick(state_, geometry_, attachTarget_);
+            RECT after{};
+            GetWindowRect(Handle(), &after);
+            if (after.right - after.left != before.right - before.left ||
+                after.bottom - after.top != before.bottom - before.top) {
+                PaintWholeAtOnce();
+            }
             if (tickListener_) tickListener_();
             break;
+        }
         case OverlayTimer::AlphaSettle: AlphaSettleTick(state_, timers_, alphaSlider_, *this); break;
     }
 }
@@ -397,6 +411,17 @@ std::optional<ScreenRead> OverlayWindow::ReadUnderOverlay()
 WindowRect OverlayWindow::ClientRectOnScreen() const
 {
     return overlay::ClientRectOnScreen(Handle());
+}
+
+// A window of a new size is painted whole, frame included, before anything else runs: while the user drags the
+// frame, and once an attach tick has written all four fields. Wine gives it a new surface and cuts the key colour
+// out of the X window from what that surface holds when it is flushed: a paint that came later, after the timers or
+// a render, left the key colour showing in the new parts for a moment. On Windows this only paints at once what
+// would have been painted a moment later. Not between the fields of one command: a paint there let the window
+// manager's answers to the first writes undo them.
+void OverlayWindow::PaintWholeAtOnce() const
+{
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
 }
 
 void OverlayWindow::OnWindowPosChanged()

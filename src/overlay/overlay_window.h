@@ -105,6 +105,7 @@ private:
     void ShowShapeLimitNotice();
     void CanvasFollowsMonitor();
     void OnWindowPosChanged();
+    void PaintWholeAtOnce() const;
     void OnGetMinMaxInfo(MINMAXINFO& info) const;
     void OnActivate(WPARAM wParam);
     void HandActivationToModalWindow() const;
@@ -135,6 +136,8 @@ private:
     win::UniqueBrush keyBrush_;
     bool splashShown_ = true;
     bool shapeLimitNoticePending_ = false;
+    // Between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE: the user moves or sizes the window by its frame.
+    bool sizingByFrame_ = false;
     std::function<void()> clientMoved_;
     WindowRect lastClient_{};
     bool uncovered_ = false;

@@ -254,7 +254,9 @@ RECT AroundTheOverlay(HWND overlay)
     return area;
 }
 
-// Open, as below: a few pure-green pixels for a moment as the first patterns replace the sample picture.
+// Open: under Wine without a compositor now and then one read of the screen shows a band of the key colour across
+// the overlay while a pattern replaces another (2 of 33 runs, 88 and 27,159 pixels, each in a single read); no small
+// program without Vornelle has shown it yet. Run with --gtest_also_run_disabled_tests.
 TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverModeSwitches)
 {
     KeyColourWatch watch(AroundTheOverlay(Overlay()));
@@ -265,35 +267,35 @@ TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverModeSwitches)
     EXPECT_EQ(watch.Stop(), 0) << "pure-green pixels in one of " << watch.Reads() << " reads";
 }
 
-// Open: under Wine without a compositor the program shows the key colour for a moment here (some thousands of
-// pixels), where a small window that draws the same way does not (wine_repro key-flash, plain, framed, dragged by
-// its corner, or made frameless and moved: exit code 0). Run with --gtest_also_run_disabled_tests.
-TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverAnEnlargeOrAnAttach)
+// Under Wine a window of a new size that waits for its paint shows the key colour in its new parts for a moment; the
+// enlarge comes while the first pattern is drawn, when that wait is longest.
+TEST_F(LinuxDesktop, TheKeyColourNeverShowsOverAnEnlargeByTheFrame)
 {
     const RECT start = WindowRectOf(Overlay());
     const RECT area = AroundTheOverlay(Overlay());
-    {
-        // The frame's corner dragged outwards, as a user enlarges the window; the first resize draws the pattern.
-        KeyColourWatch watch(area);
-        ASSERT_TRUE(RealDrag(POINT{start.right - 3, start.bottom - 3}, POINT{area.right - 3, area.bottom - 3}));
-        ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(Overlay()).right > start.right + 100; }, 5s));
-        ASSERT_TRUE(WaitUntil([&] { return ScreenShows(DefaultMode, 0ms); }, 5s));
-        EXPECT_EQ(watch.Stop(), 0) << "over the enlarge, in " << watch.Reads() << " reads";
-    }
-    {
-        KeyColourWatch watch(area);
-        const RECT game = WindowRectOf(Game().Screen());
-        MoveMouseTo(POINT{game.left + 20, game.top + 20});
-        PressOnOverlay(VK_F1, {VK_CONTROL, VK_SHIFT});
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                const RECT now = WindowRectOf(Overlay());
-                return EqualRect(&game, &now) != FALSE;
-            },
-            5s));
-        ASSERT_TRUE(WaitUntil([&] { return ScreenShows(DefaultMode, 0ms); }, 5s));
-        EXPECT_EQ(watch.Stop(), 0) << "over the attach, in " << watch.Reads() << " reads";
-    }
+    // The frame's corner dragged outwards, as a user enlarges the window; the first resize draws the pattern.
+    KeyColourWatch watch(area);
+    ASSERT_TRUE(RealDrag(POINT{start.right - 3, start.bottom - 3}, POINT{area.right - 3, area.bottom - 3}));
+    ASSERT_TRUE(WaitUntil([&] { return WindowRectOf(Overlay()).right > start.right + 100; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(DefaultMode, 0ms); }, 5s));
+    EXPECT_EQ(watch.Stop(), 0) << "pure-green pixels in one of " << watch.Reads() << " reads";
+}
+
+// The same while smart attach takes the game's rectangle, the first pattern drawn at its start.
+TEST_F(LinuxDesktop, TheKeyColourNeverShowsOverAnAttach)
+{
+    KeyColourWatch watch(AroundTheOverlay(Overlay()));
+    const RECT game = WindowRectOf(Game().Screen());
+    MoveMouseTo(POINT{game.left + 20, game.top + 20});
+    PressOnOverlay(VK_F1, {VK_CONTROL, VK_SHIFT});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const RECT now = WindowRectOf(Overlay());
+            return EqualRect(&game, &now) != FALSE;
+        },
+        5s));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(DefaultMode, 0ms); }, 5s));
+    EXPECT_EQ(watch.Stop(), 0) << "pure-green pixels in one of " << watch.Reads() << " reads";
 }
 
 class LinuxDesktopAttach : public LinuxDesktop {

@@ -22,12 +22,16 @@
 //                               it the foreground window again once the box has gone
 //   wine_repro caption-font     the font that caption buttons draw their glyphs in, Marlett: 1 when asking for it
 //                               gives another face (the buttons then read "0 1 r"), 0 when it gives Marlett
-//   wine_repro key-flash [framed|unframed]
+//   wine_repro key-flash [framed|unframed|dragged|busy]
 //                               a colour-keyed layered window with thin black columns, enlarged at once (with a
 //                               frame if "framed"; "unframed" takes the frame away, then moves and resizes it, as
-//                               an attach does; "dragged" has its frame's corner dragged with xdotool), while
-//                               another thread reads the screen for a second: 1 when the
-//                               screen ever shows a pure key-colour (green) pixel, 0 when never
+//                               an attach does; "dragged" has its frame's corner dragged with xdotool; "busy" is
+//                               dragged as the program's first pattern is drawn: an opaque picture replaced after
+//                               the first resize through a kept DC while the thread handles nothing else), while
+//                               another process reads the screen: 1 when the screen ever shows a pure key-colour
+//                               (green) pixel, 0 when never
+//   wine_repro key-watch L T R B MS
+//                               that reading: the screen's area read as fast as it can be for MS milliseconds
 //   wine_repro key-pixel-hit    WindowFromPoint over a key-colour pixel of a layered window that lies over another
 //                               window: 1 when it answers the layered window (Wine), 0 when the window beneath
 //   wine_repro win-events       an out-of-context SetWinEventHook on another process whose window is moved,
@@ -45,12 +49,14 @@
 #include <shlobj.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -496,9 +502,69 @@ int CaptionFont()
     return std::wstring_view(face) == L"Marlett" ? 0 : 1;
 }
 
+// "busy": the window starts with an opaque picture; the first change of its size, as the program's first pattern,
+// replaces it a tick later with a new menu bar and a redraw that holds the thread for a while.
+bool busyAfterFirstResize = false;
+bool resized = false;
+bool patternDrawn = false;
+constexpr UINT_PTR RedrawTimer = 1;
+
+// The columns drawn into a two-colour image of the screen's size (0 the key colour, 1 black), whose changed part goes
+// to the window through one kept DC every few milliseconds, as a retained canvas presents its drawing.
+void BusyRedraw(HWND window)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const int stride = (width + 31) / 32 * 4;
+    std::vector<unsigned char> image(static_cast<std::size_t>(stride) * height, 0);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info{{sizeof(BITMAPINFOHEADER), width, -height, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {{0, 255, 0, 0}, {0, 0, 0, 0}}};
+    const HDC dc = GetDC(window);
+    auto present = [&](int left, int right) {
+        SetDIBitsToDevice(dc, left, 0, right - left, height, left, 0, 0, height, image.data(),
+                          reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    };
+    present(0, width);
+    int shown = 0;
+    DWORD since = GetTickCount();
+    for (int x = 2; x < width; x += 2) {
+        for (int y = 0; y < height; ++y)
+            image[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        // Slow, as the canvas's presents under Wine are.
+        if (x % 8 == 0) Sleep(1);
+        if (GetTickCount() - since >= 3) {
+            present(shown, x + 1);
+            shown = x + 1;
+            since = GetTickCount();
+        }
+    }
+    present(shown, width);
+    ReleaseDC(window, dc);
+}
+
 LRESULT CALLBACK ColumnsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_SIZE && busyAfterFirstResize && !resized && IsWindowVisible(window)) {
+        resized = true;
+        SetTimer(window, RedrawTimer, 60, nullptr);
+    }
+    if (message == WM_TIMER && wParam == RedrawTimer) {
+        KillTimer(window, RedrawTimer);
+        // As the program marks its first pattern on its menu: a new menu bar, which changes the frame.
+        const HMENU bar = CreateMenu();
+        AppendMenuW(bar, MF_STRING, 1, L"menu");
+        const HMENU old = GetMenu(window);
+        SetMenu(window, bar);
+        DrawMenuBar(window);
+        if (old) DestroyMenu(old);
+        InvalidateRect(window, nullptr, FALSE);
+        patternDrawn = true;
+        BusyRedraw(window);
+        return 0;
+    }
     if (message == WM_PAINT) {
         PAINTSTRUCT paint{};
         const HDC dc = BeginPaint(window, &paint);
@@ -507,17 +573,27 @@ LRESULT CALLBACK ColumnsWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         const HBRUSH key = CreateSolidBrush(RGB(0, 255, 0));
         FillRect(dc, &client, key);
         DeleteObject(key);
-        for (int x = 0; x < client.right; x += 2)
-            PatBlt(dc, x, 0, 1, client.bottom, BLACKNESS);
+        if (busyAfterFirstResize && !patternDrawn) {
+            // A picture, opaque, until the pattern replaces it after the first resize, as the program's sample.
+            const RECT picture{0, 0, 637, 422};
+            FillRect(dc, &picture, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        } else {
+            for (int x = 0; x < client.right; x += 2)
+                PatBlt(dc, x, 0, 1, client.bottom, BLACKNESS);
+        }
         EndPaint(window, &paint);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+void PumpFor(DWORD milliseconds);
+
 int KeyFlash(std::wstring_view how)
 {
-    const bool framed = how == L"framed" || how == L"unframed" || how == L"dragged";
+    busyAfterFirstResize = how == L"busy";
+    const bool dragged = how == L"dragged" || busyAfterFirstResize;
+    const bool framed = how == L"framed" || how == L"unframed" || dragged;
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = ColumnsWindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -526,60 +602,67 @@ int KeyFlash(std::wstring_view how)
     windowClass.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
     RegisterClassW(&windowClass);
     const DWORD style = framed ? WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX : WS_POPUP;
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro", style, 100,
-                                        100, 400, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    // "busy" starts as the program does: 640 x 480, centred.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const RECT start = busyAfterFirstResize ? RECT{(screenWidth - 640) / 2, (screenHeight - 480) / 2,
+                                                   (screenWidth + 640) / 2, (screenHeight + 480) / 2}
+                                            : RECT{100, 100, 500, 400};
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro", style,
+                                        start.left, start.top, start.right - start.left, start.bottom - start.top,
+                                        nullptr, nullptr, windowClass.hInstance, nullptr);
     if (!window) return 2;
+    if (busyAfterFirstResize) {
+        const HMENU bar = CreateMenu();
+        AppendMenuW(bar, MF_STRING, 1, L"menu");
+        SetMenu(window, bar);
+    }
     SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
     ShowWindow(window, SW_SHOW);
-    Settle(800);
-    const RECT area{100, 100, 900, 700};
-    std::atomic<bool> stop = false;
-    std::atomic<long> mostGreen = 0;
-    std::thread watch([&] {
-        const HDC screen = GetDC(nullptr);
-        const HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO info{};
-        info.bmiHeader = {
-            sizeof(BITMAPINFOHEADER), area.right - area.left, -(area.bottom - area.top), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        const HGDIOBJ previous = SelectObject(memory, bitmap);
-        const long count = (area.right - area.left) * (area.bottom - area.top);
-        while (!stop) {
-            BitBlt(memory, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left, area.top, SRCCOPY);
-            long green = 0;
-            for (long i = 0; i < count; ++i)
-                green += (static_cast<const DWORD*>(bits)[i] & 0xFFFFFF) == 0x00FF00;
-            if (green > mostGreen) mostGreen = green;
-        }
-        SelectObject(memory, previous);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-    });
-    Settle(200);
-    if (how == L"dragged") {
+    PumpFor(800);
+    // Read from another process, as the screen is read beside a program: this process's own reads would pass
+    // through its connection to the X server and hold its drawing up.
+    const RECT watched = busyAfterFirstResize
+                             ? RECT{start.left - 160, start.top - 120, start.right + 160, start.bottom + 120}
+                             : RECT{100, 100, 900, 700};
+    std::wstring watchCommand = L"\"" + SelfPath() + L"\" key-watch " + std::to_wstring(watched.left) + L" " +
+                                std::to_wstring(watched.top) + L" " + std::to_wstring(watched.right) + L" " +
+                                std::to_wstring(watched.bottom) + L" 3500";
+    STARTUPINFOW watchStartup{};
+    watchStartup.cb = sizeof(watchStartup);
+    PROCESS_INFORMATION watch{};
+    if (!CreateProcessW(nullptr, watchCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &watchStartup,
+                        &watch)) {
+        return 2;
+    }
+    CloseHandle(watch.hThread);
+    // The watch starts reading within this.
+    PumpFor(1000);
+    if (dragged) {
         // The frame's corner dragged by the X server's pointer, as a user enlarges a window: the window manager
         // resizes the X window, Wine follows.
         RECT r{};
         GetWindowRect(window, &r);
         std::wstring command = L"/bin/sh -c \"xdotool mousemove " + std::to_wstring(r.right - 3) + L" " +
                                std::to_wstring(r.bottom - 3) + L" sleep 0.05 mousedown 1 sleep 0.1";
+        // "busy" by as much as the program's test drags it.
+        const int stepX = busyAfterFirstResize ? 16 : 30;
+        const int stepY = busyAfterFirstResize ? 12 : 20;
         for (int i = 1; i <= 10; ++i)
-            command += L" mousemove " + std::to_wstring(r.right - 3 + 30 * i) + L" " +
-                       std::to_wstring(r.bottom - 3 + 20 * i) + L" sleep 0.03";
+            command += L" mousemove " + std::to_wstring(r.right - 3 + stepX * i) + L" " +
+                       std::to_wstring(r.bottom - 3 + stepY * i) + L" sleep 0.03";
         command += L" sleep 0.1 mouseup 1\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
         if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-            stop = true;
-            watch.join();
+            TerminateProcess(watch.hProcess, 2);
+            CloseHandle(watch.hProcess);
             return 2;
         }
         if (info.hProcess) CloseHandle(info.hProcess);
         if (info.hThread) CloseHandle(info.hThread);
-        Settle(1500);
+        PumpFor(1500);
     } else if (how == L"unframed") {
         // As an attach: the frame goes, then the window takes another place and size.
         SetWindowLongPtrW(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
@@ -589,14 +672,45 @@ int KeyFlash(std::wstring_view how)
     } else {
         SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    Settle(1000);
-    stop = true;
-    watch.join();
+    while (WaitForSingleObject(watch.hProcess, 0) == WAIT_TIMEOUT)
+        PumpFor(50);
+    DWORD seen = 2;
+    GetExitCodeProcess(watch.hProcess, &seen);
+    CloseHandle(watch.hProcess);
     RECT after{};
     GetWindowRect(window, &after);
     DestroyWindow(window);
-    std::wprintf(L"the screen showed up to %ld pure green pixels while the window grew to %ld x %ld\n",
-                 mostGreen.load(), after.right - after.left, after.bottom - after.top);
+    std::wprintf(L"the window grew to %ld x %ld\n", after.right - after.left, after.bottom - after.top);
+    return static_cast<int>(seen);
+}
+
+// Reads the screen's area as fast as it can for a while: 1 when a read ever shows a pure key-colour (green) pixel.
+int KeyWatch(RECT area, DWORD milliseconds)
+{
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {
+        sizeof(BITMAPINFOHEADER), area.right - area.left, -(area.bottom - area.top), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return 2;
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    const long count = (area.right - area.left) * (area.bottom - area.top);
+    long mostGreen = 0;
+    int reads = 0;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; ++reads) {
+        BitBlt(memory, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left, area.top, SRCCOPY);
+        long green = 0;
+        for (long i = 0; i < count; ++i)
+            green += (static_cast<const DWORD*>(bits)[i] & 0xFFFFFF) == 0x00FF00;
+        mostGreen = std::max(mostGreen, green);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    std::wprintf(L"the screen showed up to %ld pure green pixels in %d reads\n", mostGreen, reads);
     return mostGreen > 0 ? 1 : 0;
 }
 
@@ -882,6 +996,9 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"box-focus") return BoxFocus(option == L"handed-back");
     if (command == L"key-pixel-hit") return KeyPixelHit();
     if (command == L"key-flash") return KeyFlash(option);
+    if (command == L"key-watch" && argc >= 7)
+        return KeyWatch(RECT{_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5])},
+                        static_cast<DWORD>(_wtoi(argv[6])));
     if (command == L"caption-font") return CaptionFont();
     if (command == L"win-events") return WinEvents();
     if (command == L"long-exe-path") return LongExePath(mark);
