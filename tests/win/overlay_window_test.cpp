@@ -15,9 +15,6 @@ public:
     void ShowHelp() override {}
     void ShowUpdatePage() override {}
     void OpenConsole() override {}
-    void SaveScreenshot(ImageFormat) override {}
-    void ClearScreenshotCount() override {}
-    void OpenScreenshotFolder() override {}
 };
 
 class OverlayWindowTest : public ::testing::Test {
