@@ -218,6 +218,19 @@ protected:
         }
         return OverlayAt(windowed, 0ms);
     }
+
+    // The window manager may answer the overlay's first placement (centred, larger than this screen) after the
+    // test's own move, and Wine then takes the corner it chose: moved again, as a user drags it back.
+    ::testing::AssertionResult PlaceOverlay(const RECT& wanted)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SetWindowPos(Overlay(), nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                         wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            if (OverlayAt(wanted, 1s) && WaitForOverlayTicks(OverlayTimer::Attach, 3) && OverlayAt(wanted, 0ms))
+                return ::testing::AssertionSuccess();
+        }
+        return OverlayAt(wanted, 0ms);
+    }
 };
 
 TEST_F(SmallScreenConsole, VeilThenCrtDotsFromAWindowedOverlay)
@@ -226,8 +239,7 @@ TEST_F(SmallScreenConsole, VeilThenCrtDotsFromAWindowedOverlay)
         GTEST_SKIP() << "needs the small screen of tests/e2e/small-screen";
     // A windowed overlay inside the screen; the resize draws the default pattern.
     const RECT windowed{20, 10, 180, 130};
-    SetWindowPos(Overlay(), nullptr, windowed.left, windowed.top, windowed.right - windowed.left,
-                 windowed.bottom - windowed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(PlaceOverlay(windowed));
     ASSERT_TRUE(ScreenShows(ScanMode::VerticalInterlacedX1));
     ASSERT_NO_FATAL_FAILURE(LockAndOpenConsole());
     ASSERT_TRUE(OverlayAt(windowed, 0ms));
