@@ -196,7 +196,7 @@ int Latency(const std::wstring& program, const std::wstring& game, int reps)
             "; the game's own last change of place after " + Format("%.1f ms", SpreadOf(moves.settled).median) +
             " (median); floor: the overlay's tick, which carries the follow where no window "
             "events arrive";
-        Print(Row{"Follow", item, size, Format("%.1f ms", spread.median), Format("%.0f ms", TimerPeriodMs), "-",
+        Print(Row{"Follow", item, size, Format("%.1f ms", spread.median), Format("%.0f ms", TimerPeriodMs), "-", "-",
                   Format("%.1f ms", spread.min), Format("%.1f ms", spread.max), Format("<= %.0f ms", target),
                   !moves.missed && spread.median <= target ? "met" : "missed", note});
     };
