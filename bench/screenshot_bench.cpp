@@ -143,8 +143,9 @@ int Run(int reps)
         return 1;
     }
     // Colour-keyed like the overlay, with a line pattern: line patterns are safe on large keyed windows.
-    HWND window = CreatePlainWindow(0, 0, Width, Height, WS_EX_LAYERED | WS_EX_TOPMOST);
-    if (!window) return 1;
+    const OwnedWindow owned = CreatePlainWindow(0, 0, Width, Height, WS_EX_LAYERED | WS_EX_TOPMOST);
+    if (!owned) return 1;
+    const HWND window = owned.get();
     SetLayeredWindowAttributes(window, ColorKey, 190, LWA_COLORKEY | LWA_ALPHA);
     win::DibCanvas canvas;
     win::Win32ScreenMetrics screen;
@@ -193,7 +194,6 @@ int Run(int reps)
                            Format("%.1f ms", SpreadOf(copies).median) + ", file write " +
                            Format("%.1f ms", SpreadOf(writes).median)));
     }
-    DestroyWindow(window);
     return 0;
 }
 
