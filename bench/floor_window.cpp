@@ -404,9 +404,9 @@ bool CreateCover(HINSTANCE instance, const Options& o)
     const int width = o.Number(8, 0);
     const int height = o.Number(9, 0);
     if (width <= 0 || height <= 0) return true;
-    HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PanelClassName, L"floor cover",
-                                 WS_POPUP | WS_CAPTION, o.Number(6, 0), o.Number(7, 0), width, height, nullptr,
-                                 nullptr, instance, nullptr);
+    HWND cover =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PanelClassName, L"floor cover", WS_POPUP | WS_CAPTION,
+                        o.Number(6, 0), o.Number(7, 0), width, height, nullptr, nullptr, instance, nullptr);
     if (!cover) return false;
     ShowWindow(cover, SW_SHOWNOACTIVATE);
     return true;
@@ -425,8 +425,7 @@ bool RegisterClasses(HINSTANCE instance, Floor& floor)
     } else if (kind == Kind::Backdrop) {
         floor.background.reset(CreateSolidBrush(BackdropColour));
     }
-    windowClass.hbrBackground =
-        floor.background ? floor.background.get() : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.hbrBackground = floor.background ? floor.background.get() : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = ClassName;
     if (!RegisterClassExW(&windowClass)) return false;
     windowClass.lpszClassName = PanelClassName;

@@ -35,11 +35,6 @@ RECT RectOf(HWND window)
     return rect;
 }
 
-void PostCommand(HWND window, CommandId command)
-{
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(Id(command), 0), 0);
-}
-
 HWND FrameOf(const ChildProcess& game)
 {
     return WaitForWindow(game.Id(), GameFrameClass, 30);
@@ -51,13 +46,9 @@ HWND AttachLock(const ChildProcess& program, HWND overlay, HWND screen)
     PostCommand(overlay, CommandId::SmartAttach);
     const RECT area = RectOf(screen);
     SetCursorPos(area.left + 30, area.top + 30);
-    const double start = Now();
-    for (RECT now = RectOf(overlay); !EqualRect(&area, &now) && Now() - start < 10; now = RectOf(overlay))
-        Sleep(20);
+    if (!WaitForRect(overlay, area, 10)) return nullptr;
     PostCommand(overlay, CommandId::LockFromAttach);
-    const HWND box = WaitForWindow(program.Id(), MessageBoxClass, 10);
-    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
-    return WaitForWindow(program.Id(), ConsoleClass, 10);
+    return ConfirmLock(program.Id());
 }
 
 // One screen row read back again and again.
@@ -121,18 +112,22 @@ int Latency(const std::wstring& program, const std::wstring& game, int reps)
         std::printf("ERROR|follow|a window did not appear\n");
         return 1;
     }
-    Settle(500);
     const HWND console = AttachLock(vornelle, overlay, screen);
     if (!console) {
         std::printf("ERROR|follow|the console did not open\n");
         return 1;
     }
     const RECT consoleRect = RectOf(console);
-    SetWindowPos(console, nullptr, GetSystemMetrics(SM_CXSCREEN) - (consoleRect.right - consoleRect.left),
-                 GetSystemMetrics(SM_CYSCREEN) - (consoleRect.bottom - consoleRect.top), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int consoleLeft = GetSystemMetrics(SM_CXSCREEN) - (consoleRect.right - consoleRect.left);
+    const int consoleTop = GetSystemMetrics(SM_CYSCREEN) - (consoleRect.bottom - consoleRect.top);
+    SetWindowPos(console, nullptr, consoleLeft, consoleTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT moved = consoleRect;
+    OffsetRect(&moved, consoleLeft - consoleRect.left, consoleTop - consoleRect.top);
+    if (!WaitForRect(console, moved, 10)) {
+        std::printf("ERROR|follow|the console did not move aside\n");
+        return 1;
+    }
     SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
-    Sleep(1500);
 
     struct Moves {
         std::vector<double> placed;
@@ -145,6 +140,7 @@ int Latency(const std::wstring& program, const std::wstring& game, int reps)
     const auto measure = [&](int count, DWORD pause) {
         Moves moves;
         for (int rep = 0; rep < count; ++rep) {
+            // The pause the figure is defined by: a drag's, or one long enough for the game to count as still.
             Sleep(pause);
             const int dx = rep % 2 ? -Step : Step;
             const RECT before = RectOf(screen);
@@ -232,10 +228,12 @@ int Idle(const std::wstring& program, const std::wstring& game, int seconds, int
         }
         if (!trouble.empty()) break;
         SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+        // A fixed moment for the lock's own work to end: the idle figure begins after it.
         Sleep(3000);
         const double wall0 = Now();
         const double following0 = LinuxCpuSeconds(linux[0]);
         const double off0 = LinuxCpuSeconds(linux[1]);
+        // The measured span itself.
         Sleep(static_cast<DWORD>(seconds) * 1000);
         const double wall = Now() - wall0;
         cpu.Add(100 * (LinuxCpuSeconds(linux[0]) - following0) / wall, 100 * (LinuxCpuSeconds(linux[1]) - off0) / wall);

@@ -52,8 +52,7 @@ private:
     std::wstring linux_;
 };
 
-std::optional<double> SecondsToWindow(const std::wstring& path, const std::wstring& arguments,
-                                      const wchar_t* className)
+std::optional<double> SecondsToWindow(const std::wstring& path, const std::wstring& arguments, const wchar_t* className)
 {
     const double start = Now();
     Process process(path, arguments);
@@ -101,7 +100,7 @@ constexpr std::array<PhaseDef, PhaseCount> Phases{{
      "floor: the locked popup at full screen"},
 }};
 
-constexpr POINT RestingPointer{440, 340};  // on the target window, clear of every console
+constexpr POINT RestingPointer{440, 340};   // on the target window, clear of every console
 constexpr RECT Attached{40, 40, 840, 640};  // the target window's rectangle (floor_window target)
 
 // A point on the rightmost push button of the window, away from the attached overlays on the left.
@@ -271,7 +270,8 @@ std::string MeasureHover(PhaseSet& set, int seconds, Paired& hover)
     const Process* owner = OwnerAt(*onConsole, {locked[0], locked[1]});
     SetCursorPos(onPanel->x, onPanel->y);
     Sleep(1000);
-    const Process* floorOwner = OwnerAt(*onPanel, {set.floors[LockedAfterAttach].get(), set.floors[LockedDirectly].get()});
+    const Process* floorOwner =
+        OwnerAt(*onPanel, {set.floors[LockedAfterAttach].get(), set.floors[LockedDirectly].get()});
     if (!owner || !floorOwner) {
         SetCursorPos(RestingPointer.x, RestingPointer.y);
         return "no button under the pointer";
@@ -345,11 +345,12 @@ int Idle(const std::wstring& program, const std::wstring& floor, int seconds, in
                            cause + (trouble[p].empty() ? std::string("CPU share of one core; ") + Phases[p].floorNote
                                                        : trouble[p])));
         }
-        Print(RatioRow("Idle cost", "locked, pointer resting on a console button", std::to_string(hoverSeconds) + " s",
-                       hover, 1.25, "%",
-                       cause + (hoverTrouble.empty()
-                                    ? "measured one after the other; floor: the pointer on a button of the floor's panel"
-                                    : hoverTrouble)));
+        Print(
+            RatioRow("Idle cost", "locked, pointer resting on a console button", std::to_string(hoverSeconds) + " s",
+                     hover, 1.25, "%",
+                     cause + (hoverTrouble.empty()
+                                  ? "measured one after the other; floor: the pointer on a button of the floor's panel"
+                                  : hoverTrouble)));
     }
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
@@ -357,8 +358,8 @@ int Idle(const std::wstring& program, const std::wstring& floor, int seconds, in
     const auto worstOf = [](const std::vector<int>& which, int none) { return which.empty() ? none : which.front(); };
     PrintMemoryRow("peak working set, worst windowed phase", peaks.windowed, peaks.linuxWindowed,
                    worstOf(peaks.worstWindowed, Fresh), allowance, size, cause + "floor: the minimal window");
-    const std::string fullTrouble = trouble[FullScreen] + (trouble[CrtFullScreen].empty() ? "" : "; CRT: ") +
-                                    trouble[CrtFullScreen];
+    const std::string fullTrouble =
+        trouble[FullScreen] + (trouble[CrtFullScreen].empty() ? "" : "; CRT: ") + trouble[CrtFullScreen];
     PrintMemoryRow("peak working set, worst full-screen phase", peaks.full, peaks.linuxFull,
                    worstOf(peaks.worstFull, FullScreen), allowance, size,
                    cause + (fullTrouble.empty() ? "" : fullTrouble + "; ") +

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "capture/gdiplus.h"
 #include "capture/overlay_capture.h"
@@ -151,7 +152,18 @@ int Run(int reps)
     win::Win32ScreenMetrics screen;
     if (!canvas.Create(window, Width, Height)) return 1;
     RenderScanPattern(ScanMode::HorizontalInterlacedX1, canvas, screen);
-    Settle(300);
+    // Captured once the pattern stands on the screen: its left column as the canvas holds it.
+    ScreenReader column(RECT{0, 0, 1, Height - 1});
+    const auto shown = [&] {
+        const std::vector<DWORD> pixels = column.Read();
+        for (int y = 0; y < Height - 1; ++y)
+            if (Dark(pixels[static_cast<size_t>(y)]) != (canvas.PixelAt(0, y) != ColorKey)) return false;
+        return true;
+    };
+    if (!column.Usable() || !PumpUntil(shown, 30)) {
+        std::printf("ERROR|screenshot|the pattern did not reach the screen\n");
+        return 1;
+    }
     RECT area{};
     GetWindowRect(window, &area);
 

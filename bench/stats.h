@@ -70,9 +70,9 @@ struct Row {
 
 inline void Print(const Row& row)
 {
-    std::printf("ROW|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s\n", row.section.c_str(), row.item.c_str(),
-                row.size.c_str(), row.value.c_str(), row.floor.c_str(), row.median.c_str(), row.ofMedians.c_str(),
-                row.min.c_str(), row.max.c_str(), row.target.c_str(), row.verdict.c_str(), row.note.c_str());
+    std::printf("ROW|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s\n", row.section.c_str(), row.item.c_str(), row.size.c_str(),
+                row.value.c_str(), row.floor.c_str(), row.median.c_str(), row.ofMedians.c_str(), row.min.c_str(),
+                row.max.c_str(), row.target.c_str(), row.verdict.c_str(), row.note.c_str());
     std::fflush(stdout);
 }
 
@@ -80,7 +80,7 @@ inline void Print(const Row& row)
 inline Row FailedRow(std::string section, std::string item, std::string size, std::string target, std::string cause)
 {
     return Row{std::move(section), std::move(item), std::move(size), "-", "-", "-", "-", "-", "-",
-               std::move(target), "failed", std::move(cause)};
+               std::move(target),  "failed",        std::move(cause)};
 }
 
 inline std::string TargetText(double target)

@@ -79,8 +79,8 @@ OwnedWindow CreatePlainWindow(int left, int top, int width, int height, DWORD ex
         RegisterClassExW(&windowClass);
         return L"VornelleBenchPlain";
     }();
-    OwnedWindow window(CreateWindowExW(extendedStyle, className, L"bench", WS_POPUP, left, top, width, height,
-                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    OwnedWindow window(CreateWindowExW(extendedStyle, className, L"bench", WS_POPUP, left, top, width, height, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!window) return nullptr;
     ShowWindow(window.get(), SW_SHOWNOACTIVATE);
     UpdateWindow(window.get());

@@ -31,7 +31,6 @@ using OwnedKey = win::HandleTraits<HKEY, RegCloseKey>::Unique;
 // A visible top-level popup that draws nothing itself: neither layered nor colour-keyed.
 OwnedWindow CreatePlainWindow(int left, int top, int width, int height, DWORD extendedStyle = 0);
 
-
 // One screen rectangle read again and again into the same 32-bit image (BitBlt of the screen DC,
 // so what X shows), the colour bits only.
 class ScreenReader {
