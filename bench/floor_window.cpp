@@ -262,8 +262,8 @@ void ShowPattern(HWND window, Floor& floor, int which)
         SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
-    MakeSizeQueries(window, floor.queries[static_cast<size_t>(which)]);
     if (which && floor.readsFirst) ReadScreenBeneath(window, image.width, image.height);
+    MakeSizeQueries(window, floor.queries[static_cast<size_t>(which)]);
     const ScreenDc dc(window);
     if (dc.get()) PresentImageTo(dc.get(), image);
     GdiFlush();
