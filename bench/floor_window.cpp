@@ -19,6 +19,11 @@
 //            is shown after Qi size queries as the program's renderer makes them (its window's
 //            rectangle and the monitors' list); with "move" the second pattern goes with the window
 //            moved to that client rectangle in one call, and the first with its way back
+//   follow X Y W H KEY ALPHA  a top-most layered popup at that window rectangle with the one-pixel
+//            column pattern and the overlay's three 60 ms timers; a posted WM_APP with wParam 1 starts
+//            the attach tick of "attach" on the second timer, 0 stops it and puts the window back
+//   shot X Y W H KEY ALPHA  the same popup without timers; a posted WM_APP copies the screen beneath
+//            it once and opens the save dialog for "1.png" in its folder, as a screenshot must
 //   tune X Y W H KEY ALPHA [CX CY CW CH]  a top-most layered popup at that window rectangle with the
 //            one-pixel column pattern. Posted WM_APP + 1 messages, each with MAKEWPARAM(field, last)
 //            (field 0 left, 1 top, 2 width, 3 height) and the value, are kept until the last one
@@ -28,6 +33,7 @@
 //            uncovers the same strips of the pattern window that the program's move does
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <array>
 #include <cwchar>
@@ -86,7 +92,7 @@ private:
     HDC dc_;
 };
 
-enum class Kind { Minimal, Target, Layered, Attach, Locked, Backdrop, Present, Tune };
+enum class Kind { Minimal, Target, Layered, Attach, Locked, Backdrop, Present, Tune, Follow, Shot };
 
 // The command line, read once: the kind's word and the numbers after it.
 struct Options {
@@ -117,7 +123,9 @@ Options ParseOptions(const wchar_t* commandLine)
 {
     Options options;
     options.line = commandLine ? commandLine : L"";
-    constexpr std::array<std::pair<const wchar_t*, Kind>, 7> Words{{{L"target", Kind::Target},
+    constexpr std::array<std::pair<const wchar_t*, Kind>, 9> Words{{{L"target", Kind::Target},
+                                                                    {L"follow", Kind::Follow},
+                                                                    {L"shot", Kind::Shot},
                                                                     {L"layered", Kind::Layered},
                                                                     {L"attach", Kind::Attach},
                                                                     {L"locked", Kind::Locked},
@@ -159,6 +167,7 @@ struct Floor {
     std::array<RECT, 2> places{};
     bool moves = false;
     int shown = 0;
+    RECT home{};
     std::vector<FieldWrite> pendingWrites;
     OwnedBrush background;
 };
@@ -318,6 +327,32 @@ void PaintPattern(HWND window, const Floor& floor)
     EndPaint(window, &paint);
 }
 
+void StartOrStopFollowing(HWND window, Floor& floor, bool follow)
+{
+    floor.following = follow;
+    if (follow) return;
+    const RECT& home = floor.home;
+    MoveWindow(window, home.left, home.top, home.right - home.left, home.bottom - home.top, TRUE);
+}
+
+// What a screenshot must do before its dialog: read the screen where the window lies, then ask.
+void TakeScreenshot(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    ReadScreenBeneath(window, client.right, client.bottom);
+    wchar_t name[MAX_PATH] = L"1.png";
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = window;
+    dialog.lpstrFilter = L"PNG\0*.png\0";
+    dialog.lpstrFile = name;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrDefExt = L"png";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    GetSaveFileNameW(&dialog);
+}
+
 bool Paint(HWND window, Floor& floor)
 {
     if (floor.images[0].dc) {
@@ -341,6 +376,14 @@ LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (!floor) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
         case WM_APP:
+            if (floor->options.kind == Kind::Follow) {
+                StartOrStopFollowing(window, *floor, wParam != 0);
+                return 0;
+            }
+            if (floor->options.kind == Kind::Shot) {
+                TakeScreenshot(window);
+                return 0;
+            }
             if (!floor->images[0].dc) break;
             ShowPattern(window, *floor, wParam ? 1 : 0);
             return 0;
@@ -420,7 +463,8 @@ bool RegisterClasses(HINSTANCE instance, Floor& floor)
     windowClass.lpfnWndProc = FloorProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    if (kind == Kind::Layered || kind == Kind::Locked || kind == Kind::Tune) {
+    if (kind == Kind::Layered || kind == Kind::Locked || kind == Kind::Tune || kind == Kind::Follow ||
+        kind == Kind::Shot) {
         floor.background.reset(CreateSolidBrush(floor.key));
     } else if (kind == Kind::Backdrop) {
         floor.background.reset(CreateSolidBrush(BackdropColour));
@@ -458,6 +502,8 @@ Placement PlacementOf(const Options& o)
             p.rect = {0, 0, screenWidth, screenHeight - 1};
             break;
         case Kind::Present:
+        case Kind::Follow:
+        case Kind::Shot:
         case Kind::Tune: {
             p.style = WS_POPUP;
             p.extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
@@ -484,15 +530,17 @@ HWND CreateFloorWindow(HINSTANCE instance, Floor& floor)
     if (!window) return nullptr;
     if (o.kind == Kind::Layered || o.kind == Kind::Locked) {
         SetLayeredWindowAttributes(window, Key, o.kind == Kind::Locked ? 190 : 255, LWA_COLORKEY | LWA_ALPHA);
-    } else if (o.kind == Kind::Present || o.kind == Kind::Tune) {
+    } else if (o.kind != Kind::Minimal && o.kind != Kind::Target && o.kind != Kind::Attach &&
+               o.kind != Kind::Backdrop) {
         SetLayeredWindowAttributes(window, floor.key, static_cast<BYTE>(o.Number(5, 255)), LWA_COLORKEY | LWA_ALPHA);
     }
     if (o.kind == Kind::Locked) {
         StartTimers(window, o.Number(0, 2));
         EnableWindow(window, FALSE);
-    } else if (o.kind == Kind::Minimal || o.kind == Kind::Layered || o.kind == Kind::Attach) {
+    } else if (o.kind == Kind::Minimal || o.kind == Kind::Layered || o.kind == Kind::Attach || o.kind == Kind::Follow) {
         StartTimers(window, 3);
     }
+    floor.home = p.rect;
     ShowWindow(window, o.kind == Kind::Locked ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
     UpdateWindow(window);
     return window;
@@ -515,9 +563,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
     Floor floor;
     floor.options = ParseOptions(commandLine);
     const Kind kind = floor.options.kind;
-    if (kind == Kind::Present || kind == Kind::Tune) floor.key = static_cast<COLORREF>(floor.options.Number(4, Key));
+    if (kind == Kind::Present || kind == Kind::Tune || kind == Kind::Follow || kind == Kind::Shot)
+        floor.key = static_cast<COLORREF>(floor.options.Number(4, Key));
     if (kind == Kind::Present && !PreparePresentImages(floor)) return 1;
-    floor.patterned = kind == Kind::Locked || kind == Kind::Tune;
+    floor.patterned = kind == Kind::Locked || kind == Kind::Tune || kind == Kind::Follow || kind == Kind::Shot;
     floor.following = kind == Kind::Attach;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

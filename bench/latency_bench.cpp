@@ -1,6 +1,7 @@
 // What the user waits for: the time from a command to its pattern standing on the screen, read back
 // from the screen over a flat backdrop of another process.
-//   latency_bench PROGRAM FLOOR [reps] [hotkey|tune|align]  (align: Ctrl+G over the demo game, alone)
+//   latency_bench PROGRAM FLOOR [reps] [hotkey|tune|attach|shot|align]  (align: Ctrl+G over the demo game,
+//   alone; without a part, everything but align)
 // Pattern hotkeys at the overlay's default size and at full screen, first with the key colour cut out
 // of the window as Wine does by default, then with ShapeLayeredWindows = "N" (key colour opaque),
 // where the grid can be shown at all; the full-screen command; the fine-tune buttons. Each floor is a
@@ -488,6 +489,210 @@ void MeasureAlign(const std::wstring& program, const std::wstring& floor, int re
                        " size queries, one present");
 }
 
+// What the key colour shows, a flat colour of another process; null when it did not open. The
+// window manager keeps it above windows opened after it, so it is there only while it is needed.
+std::unique_ptr<ChildProcess> OpenBackdrop(const std::wstring& floor)
+{
+    auto backdrop = std::make_unique<ChildProcess>(floor, L"backdrop");
+    if (!WaitForWindow(backdrop->Id(), FloorClass, 20)) {
+        std::printf("ERROR|latency_bench|the backdrop did not open\n");
+        return nullptr;
+    }
+    return backdrop;
+}
+
+// Smart attach from its command: until the overlay's rectangle is the target's, and until the screen
+// over the target stands as it does once the attach has settled. Undone by "返回" between repetitions.
+struct AttachTimes {
+    std::vector<double> placed, settled;
+    std::string error;
+};
+
+// One side's repetitions; `command(true)` attaches, `command(false)` undoes it.
+AttachTimes TimeAttaches(HWND window, const RECT& start, const RECT& target, const std::function<void(bool)>& command,
+                         int reps)
+{
+    AttachTimes times;
+    ScreenReader reader(target);
+    command(true);
+    if (!WaitForRect(window, target, Timeout)) {
+        const RECT at = RectOf(window);
+        times.error = "the window never reached the target: at " +
+                      Narrow(Joined({at.left, at.top, at.right, at.bottom})) + ", the target at " +
+                      Narrow(Joined({target.left, target.top, target.right, target.bottom}));
+        return times;
+    }
+    const std::vector<DWORD> settled = WaitForStill(reader, StableForSwitch);
+    if (settled.empty()) {
+        times.error = "the screen never stood still";
+        return times;
+    }
+    for (int rep = 0; rep < reps; ++rep) {
+        command(false);
+        if (!WaitForRect(window, start, Timeout) || WaitForStill(reader, StableForMove).empty()) {
+            times.error = "the window did not come back";
+            return times;
+        }
+        // The same idle moment before every timed command, on both sides: where the wait starts.
+        Sleep(300);
+        const double begin = Now();
+        command(true);
+        if (!WaitForRect(window, target, Timeout)) {
+            times.error = "the window did not reach the target";
+            return times;
+        }
+        times.placed.push_back(Now() - begin);
+        if (TimeUntil(reader, settled, begin) < 0) {
+            times.error = "the target's area did not settle as before";
+            return times;
+        }
+        times.settled.push_back(Now() - begin);
+    }
+    return times;
+}
+
+void PrintAttachRows(const AttachTimes& ours, const AttachTimes& floor)
+{
+    const char* section = "Smart attach";
+    const std::string size = "800x600 target";
+    const char* note =
+        "Ctrl+Shift+F1's command posted to the overlay, the pointer resting on a target window of "
+        "another process; floor: a keyed popup with the same pattern starting the attach tick on "
+        "its 60 ms timer";
+    const std::vector<double> AttachTimes::*figures[] = {&AttachTimes::placed, &AttachTimes::settled};
+    const char* items[] = {"command to the overlay on the target", "command to the target's area final"};
+    for (int i = 0; i < 2; ++i) {
+        Timing a, b;
+        a.seconds = ours.*figures[i];
+        a.error = ours.error;
+        b.seconds = floor.*figures[i];
+        b.error = floor.error;
+        PrintSwitchRow(section, items[i], size, a, b, 1.5, note);
+    }
+}
+
+void MeasureSmartAttach(const std::wstring& program, const std::wstring& floor, int reps)
+{
+    SetShaping(true);
+    const ChildProcess target(floor, L"target");
+    HWND targetWindow = WaitForWindow(target.Id(), FloorClass, 20);
+    AttachTimes ours, floors;
+    if (!targetWindow) ours.error = "the target window did not open";
+    const RECT targetRect = RectOf(targetWindow);
+    SetCursorPos((targetRect.left + targetRect.right) / 2, (targetRect.top + targetRect.bottom) / 2);
+    RECT start{};
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    if (ours.error.empty()) {
+        ChildProcess vornelle(program, L"");
+        HWND overlay = WaitForWindow(vornelle.Id(), OverlayClass, 30);
+        if (overlay) {
+            start = RectOf(overlay);
+            DWORD flags = 0;
+            GetLayeredWindowAttributes(overlay, &key, &alpha, &flags);
+            ours = TimeAttaches(
+                overlay, start, targetRect,
+                [overlay](bool attach) {
+                    PostCommand(overlay, attach ? CommandId::SmartAttach : CommandId::ReturnFromAttach);
+                },
+                reps);
+        } else {
+            ours.error = "the overlay did not open";
+        }
+    }
+    if (ours.error.empty()) {
+        ChildProcess floorWindow(floor, L"follow " + Joined({start.left, start.top, start.right - start.left,
+                                                             start.bottom - start.top, key, alpha}));
+        HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
+        if (window) {
+            floors = TimeAttaches(
+                window, start, targetRect, [window](bool attach) { PostMessageW(window, WM_APP, attach ? 1 : 0, 0); },
+                reps);
+        } else {
+            floors.error = "the floor window did not open";
+        }
+    }
+    PrintAttachRows(ours, floors);
+}
+
+// The visible save dialog of the process, once it shows a file name.
+HWND SaveDialogOf(DWORD processId)
+{
+    constexpr int FileNameBox = 0x47C;
+    for (HWND window : support::VisibleWindowsOf(processId)) {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::wcscmp(name, MessageBoxClass) != 0 || !GetDlgItem(window, FileNameBox)) continue;
+        wchar_t file[MAX_PATH] = {};
+        if (GetDlgItemTextW(window, FileNameBox, file, MAX_PATH) > 0) return window;
+    }
+    return nullptr;
+}
+
+// Seconds from the command to the save dialog, cancelled after each; empty with `error` set on a failure.
+std::vector<double> TimeSaveDialogs(DWORD processId, const std::function<void()>& command, int reps, std::string& error)
+{
+    std::vector<double> seconds;
+    for (int rep = 0; rep < reps; ++rep) {
+        // The same idle moment before every timed command, on both sides.
+        Sleep(300);
+        const double begin = Now();
+        command();
+        HWND dialog = nullptr;
+        if (!PumpUntil([&] { return (dialog = SaveDialogOf(processId)) != nullptr; }, Timeout)) {
+            error = "the save dialog did not open";
+            return {};
+        }
+        seconds.push_back(Now() - begin);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (!PumpUntil([&] { return SaveDialogOf(processId) == nullptr; }, Timeout)) {
+            error = "the save dialog did not close";
+            return {};
+        }
+    }
+    return seconds;
+}
+
+// The console's "PNG 格式" to the save dialog with its offered name, against a keyed window of the same
+// place that reads the screen beneath it once and opens the same dialog.
+void MeasureScreenshotCommand(const std::wstring& program, const std::wstring& floor, int reps)
+{
+    SetShaping(true);
+    Timing ours, floors;
+    RECT place{};
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    {
+        ChildProcess vornelle(program, L"");
+        HWND overlay = WaitForWindow(vornelle.Id(), OverlayClass, 30);
+        HWND console = overlay ? LockCurrentWindow(vornelle.Id(), overlay) : nullptr;
+        if (console) {
+            place = RectOf(overlay);
+            DWORD flags = 0;
+            GetLayeredWindowAttributes(overlay, &key, &alpha, &flags);
+            ours.seconds = TimeSaveDialogs(
+                vornelle.Id(), [console] { PostCommand(console, CommandId::ScreenshotPng); }, reps, ours.error);
+        } else {
+            ours.error = "the overlay, the lock's confirmation or the console did not open";
+        }
+    }
+    if (ours.error.empty()) {
+        ChildProcess floorWindow(floor, L"shot " + Joined({place.left, place.top, place.right - place.left,
+                                                           place.bottom - place.top, key, alpha}));
+        HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
+        if (window) {
+            floors.seconds = TimeSaveDialogs(
+                floorWindow.Id(), [window] { PostMessageW(window, WM_APP, 0, 0); }, reps, floors.error);
+        } else {
+            floors.error = "the floor window did not open";
+        }
+    }
+    PrintSwitchRow("Screenshot command", "\"PNG 格式\" to the save dialog", SizeText(place), ours, floors, 1.5,
+                   "posted to the console, locked at the default place; the dialog cancelled after each; floor: a "
+                   "keyed window of the same place that reads the screen beneath it once and opens the save "
+                   "dialog");
+}
+
 // In FineTuneOp order; each even op is undone by the odd one after it.
 constexpr const char* OpNames[FineTuneOpCount] = {
     "MoveLeft",      "MoveRight",    "MoveUp",        "MoveDown",     "StretchAll",   "ShrinkAll",
@@ -706,6 +911,8 @@ void FloorFineTune(const std::wstring& floor, int reps, int step, const TuneScen
 void MeasureFineTune(const std::wstring& program, const std::wstring& floor, int reps, int stepRow)
 {
     SetShaping(true);
+    const auto backdrop = OpenBackdrop(floor);
+    if (!backdrop) return;
     const int step = console::StepRadios[static_cast<size_t>(stepRow)].step;
     SetCursorPos(2, 2);
     TuneScene scene;
@@ -734,6 +941,8 @@ void MeasureHotkeys(const std::wstring& program, const std::wstring& floor, int 
     const Case grid{ScanMode::HorizontalDoubleX2, ScanMode::GridX2, "grid GridX2", "HorizontalDoubleX2"};
     const Case veil{ScanMode::HorizontalDoubleX2, ScanMode::BrightnessVeil, "veil BrightnessVeil (console command)",
                     "HorizontalDoubleX2", true};
+    const auto backdrop = OpenBackdrop(floor);
+    if (!backdrop) return;
     for (const bool full : {false, true}) {
         // Started with the key colour cut out, as Wine does by default.
         SetShaping(true);
@@ -760,16 +969,13 @@ int wmain(int argc, wchar_t** argv)
     }
     const int reps = IntArgument(argc, argv, 3, 5);
     const std::wstring only = argc > 4 ? argv[4] : L"";
-    // The backdrop: what the key colour shows, a flat colour of another process.
-    const ChildProcess backdrop(argv[2], L"backdrop");
-    if (!WaitForWindow(backdrop.Id(), FloorClass, 20)) {
-        std::printf("ERROR|latency_bench|the backdrop did not open\n");
-        return 1;
-    }
     if (only == L"align") {
         MeasureAlign(argv[1], argv[2], reps);
         return 0;
     }
+    if (only == L"attach" || only.empty()) MeasureSmartAttach(argv[1], argv[2], reps);
+    if (only == L"shot" || only.empty()) MeasureScreenshotCommand(argv[1], argv[2], reps);
+    if (only == L"attach" || only == L"shot") return 0;
     if (only != L"tune") MeasureHotkeys(argv[1], argv[2], reps);
     if (only != L"hotkey") {
         MeasureFineTune(argv[1], argv[2], reps, 6);

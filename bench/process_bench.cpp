@@ -100,8 +100,7 @@ constexpr std::array<PhaseDef, PhaseCount> Phases{{
      "floor: the locked popup at full screen"},
 }};
 
-constexpr POINT RestingPointer{440, 340};   // on the target window, clear of every console
-constexpr RECT Attached{40, 40, 840, 640};  // the target window's rectangle (floor_window target)
+constexpr POINT RestingPointer{440, 340};  // on the target window, clear of every console
 
 // A point on the rightmost push button of the window, away from the attached overlays on the left.
 std::optional<POINT> ButtonPoint(HWND topLevel)
@@ -144,6 +143,7 @@ struct PhaseSet {
     std::array<std::unique_ptr<Process>, PhaseCount> floors;
     std::array<HWND, PhaseCount> overlays{};
     std::array<std::string, PhaseCount> trouble;
+    RECT targetRect{};  // where an attach puts the overlay
 };
 
 // Starts every process; the CRT phase's program alone sees the key colour opaque, since a dot matrix
@@ -151,7 +151,9 @@ struct PhaseSet {
 std::string StartPhases(PhaseSet& set, const std::wstring& program, const std::wstring& floor)
 {
     set.target = std::make_unique<Process>(floor, L"target");
-    if (!WaitForWindow(set.target->Id(), FloorClass, 30)) return "the target window did not appear";
+    const HWND target = WaitForWindow(set.target->Id(), FloorClass, 30);
+    if (!target) return "the target window did not appear";
+    GetWindowRect(target, &set.targetRect);
     SetCursorPos(RestingPointer.x, RestingPointer.y);
     for (int p = 0; p < PhaseCount; ++p) {
         SetShaping(p != CrtFullScreen);
@@ -173,7 +175,8 @@ void ReachPhases(PhaseSet& set)
 {
     PostCommand(set.overlays[Attaching], CommandId::SmartAttach);
     PostCommand(set.overlays[LockedAfterAttach], CommandId::SmartAttach);
-    if (!WaitForRect(set.overlays[LockedAfterAttach], Attached, 10)) set.trouble[LockedAfterAttach] = "did not attach";
+    if (!WaitForRect(set.overlays[LockedAfterAttach], set.targetRect, 10))
+        set.trouble[LockedAfterAttach] = "did not attach";
     PostCommand(set.overlays[LockedAfterAttach], CommandId::LockFromAttach);
     if (!ConfirmLock(set.programs[LockedAfterAttach]->Id())) set.trouble[LockedAfterAttach] = "console did not open";
     for (const Phase p : {LockedDirectly, FullScreen, CrtFullScreen}) {
@@ -186,7 +189,7 @@ void ReachPhases(PhaseSet& set)
         PostCommand(console, CommandId::FullScreen);
         if (p == CrtFullScreen) PostMode(console, ScanMode::CrtDots);
     }
-    if (!WaitForRect(set.overlays[Attaching], Attached, 10)) set.trouble[Attaching] = "overlay did not attach";
+    if (!WaitForRect(set.overlays[Attaching], set.targetRect, 10)) set.trouble[Attaching] = "overlay did not attach";
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     for (const Phase p : {FullScreen, CrtFullScreen}) {
         RECT client{};
