@@ -359,8 +359,12 @@ int Idle(const std::wstring& program, const std::wstring& floor, int seconds, in
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const double allowance = width * height > 1920 * 1080 ? 12.0 : 8.0;
     const auto worstOf = [](const std::vector<int>& which, int none) { return which.empty() ? none : which.front(); };
+    std::string windowedTrouble;
+    for (int p = 0; p < IdlePhaseCount; ++p)
+        if (!trouble[p].empty()) windowedTrouble += std::string(Phases[p].name) + ": " + trouble[p] + "; ";
     PrintMemoryRow("peak working set, worst windowed phase", peaks.windowed, peaks.linuxWindowed,
-                   worstOf(peaks.worstWindowed, Fresh), allowance, size, cause + "floor: the minimal window");
+                   worstOf(peaks.worstWindowed, Fresh), allowance, size,
+                   cause + windowedTrouble + "floor: the minimal window");
     const std::string fullTrouble =
         trouble[FullScreen] + (trouble[CrtFullScreen].empty() ? "" : "; CRT: ") + trouble[CrtFullScreen];
     PrintMemoryRow("peak working set, worst full-screen phase", peaks.full, peaks.linuxFull,
