@@ -98,7 +98,9 @@ int RunNaming(int reps)
     counter.EnsureScreenshotFolder();
     counter.LoadScreenshotCounter();
     int made = 0;
-    for (const int names : {1000, 10000, 100000}) {
+    // 100,000 names are not made here: Wine makes them through Windows calls in many minutes (the end-to-end
+    // test makes them on the Linux side).
+    for (const int names : {1000, 10000}) {
         if (!MakeEmptyPictures(folder, made + 1, names)) {
             std::printf("ERROR|screenshot names|%d names could not be made\n", names);
             return 1;
