@@ -351,7 +351,8 @@ void MeasureMode(const Target& target, win::DibCanvas& canvas, ScanMode mode, co
     MeasureRender(stage, mode, memory, true, reps);
 }
 
-void RenderAll(const Target& target, int reps)
+// With `only`, that mode alone (for a quick look at one row).
+void RenderAll(const Target& target, int reps, const std::string& only)
 {
     // The program's own screen: the monitor holding the window, asked for at every line.
     const win::Win32MonitorQueries monitors(target.window);
@@ -364,6 +365,7 @@ void RenderAll(const Target& target, int reps)
     for (int index = 0; index < ScanModeCount; ++index) {
         const auto mode = static_cast<ScanMode>(index);
         if (target.keyed && !SafeOnKeyedWindow(mode)) continue;
+        if (!only.empty() && only != ModeNames[static_cast<size_t>(index)]) continue;
         MeasureMode(target, canvas, mode, screen, reps);
     }
 }
@@ -426,7 +428,7 @@ bool WaitUntilShown(const Target& target)
     return PumpUntil([&] { return edges.Read() == want; }, ScreenTimeout);
 }
 
-int Run(int reps, const std::wstring& floor)
+int Run(int reps, const std::wstring& floor, const std::string& only)
 {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
@@ -438,8 +440,8 @@ int Run(int reps, const std::wstring& floor)
             std::printf("ERROR|render|no window at %s\n", size.c_str());
             return 1;
         }
-        PresentCosts(target, reps);
-        RenderAll(target, reps);
+        if (only.empty()) PresentCosts(target, reps);
+        RenderAll(target, reps, only);
     }
     // Key-colour pixels show this where the window is see-through: a window of another process, which
     // the window manager keeps beneath the top-most one.
@@ -457,7 +459,7 @@ int Run(int reps, const std::wstring& floor)
         std::printf("ERROR|render|no keyed window at %s\n", size.c_str());
         return 1;
     }
-    RenderAll(target, reps);
+    RenderAll(target, reps, only);
     return 0;
 }
 
@@ -467,8 +469,9 @@ int Run(int reps, const std::wstring& floor)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        std::printf("usage: render_bench REPS FLOOR\n");
+        std::printf("usage: render_bench REPS FLOOR [MODE]\n");
         return 2;
     }
-    return vornelle::bench::Run(vornelle::bench::IntArgument(argc, argv, 1, 7), argv[2]);
+    const std::string only = argc > 3 ? vornelle::bench::Narrow(argv[3]) : "";
+    return vornelle::bench::Run(vornelle::bench::IntArgument(argc, argv, 1, 7), argv[2], only);
 }
