@@ -154,12 +154,13 @@ int Run(int reps)
     win::Win32ScreenMetrics screen;
     if (!canvas.Create(window, Width, Height)) return 1;
     RenderScanPattern(ScanMode::HorizontalInterlacedX1, canvas, screen);
-    // Captured once the pattern stands on the screen: its left column as the canvas holds it.
-    ScreenReader column(RECT{0, 0, 1, Height - 1});
+    // Captured once the pattern stands on the screen: its left column dark where the canvas holds it dark
+    // (the key colour shows whatever lies beneath).
+    ScreenReader column(RECT{0, 0, 1, Height});
     const auto shown = [&] {
         const std::vector<DWORD> pixels = column.Read();
-        for (int y = 0; y < Height - 1; ++y)
-            if (Dark(pixels[static_cast<size_t>(y)]) != (canvas.PixelAt(0, y) != ColorKey)) return false;
+        for (int y = 0; y < Height; ++y)
+            if (canvas.PixelAt(0, y) != ColorKey && !Dark(pixels[static_cast<size_t>(y)])) return false;
         return true;
     };
     if (!column.Usable() || !PumpUntil(shown, 30)) {
