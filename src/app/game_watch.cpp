@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "win/rects.h"
+
 namespace vornelle::app {
 namespace {
 
@@ -32,14 +34,14 @@ std::optional<TargetSnapshot> Win32TargetQueries::Query(WindowId target) const
     if (!window || !GetWindowRect(window, &rect)) return std::nullopt;
     const HWND root = GetAncestor(window, GA_ROOT);
     const bool shown = IsWindowVisible(window) && !(root && IsIconic(root));
-    return TargetSnapshot{shown, WindowRect{rect.left, rect.top, rect.right, rect.bottom}};
+    return TargetSnapshot{shown, win::FromRECT(rect)};
 }
 
 std::optional<WindowRect> Win32TargetQueries::RectOf(WindowId target) const
 {
     RECT rect{};
     if (!target || !GetWindowRect(reinterpret_cast<HWND>(target), &rect)) return std::nullopt;
-    return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
+    return win::FromRECT(rect);
 }
 
 bool GameWatch::Start(HWND target, std::function<void()> changed)

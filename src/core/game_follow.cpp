@@ -5,13 +5,14 @@
 namespace vornelle {
 namespace {
 
+// The window system's sizes fit its 32-bit fields.
 std::int32_t Width(const WindowRect& r)
 {
-    return r.right - r.left;
+    return static_cast<std::int32_t>(r.Width());
 }
 std::int32_t Height(const WindowRect& r)
 {
-    return r.bottom - r.top;
+    return static_cast<std::int32_t>(r.Height());
 }
 
 }  // namespace

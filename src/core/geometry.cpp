@@ -98,8 +98,8 @@ void FollowWindowUnderCursor(ProgramState& state, WindowGeometry& overlay, const
     // A failed query keeps the last rectangle that was found.
     if (const auto rect = pointer.OuterRectOf(window)) state.cursorWindowRect = *rect;
     const WindowRect& r = state.cursorWindowRect;
-    overlay.SetWidth(std::int64_t{r.right} - r.left);
-    overlay.SetHeight(std::int64_t{r.bottom} - r.top);
+    overlay.SetWidth(r.Width());
+    overlay.SetHeight(r.Height());
     overlay.SetLeft(r.left);
     overlay.SetTop(r.top);
 }

@@ -5,13 +5,6 @@
 namespace vornelle {
 namespace {
 
-std::int64_t SharedArea(const WindowRect& a, const WindowRect& b)
-{
-    const std::int64_t width = std::int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
-    const std::int64_t height = std::int64_t{std::min(a.bottom, b.bottom)} - std::max(a.top, b.top);
-    return width > 0 && height > 0 ? width * height : 0;
-}
-
 // Pixels between two spans of pixels [first, end); 0 when they overlap, 1 when they touch.
 std::int64_t Gap(std::int64_t first, std::int64_t end, std::int64_t otherFirst, std::int64_t otherEnd)
 {
@@ -33,9 +26,9 @@ std::int64_t SquaredDistance(const WindowRect& window, const WindowRect& monitor
 int MonitorOf(const WindowRect& window, const MonitorList& monitors)
 {
     int best = -1;
-    std::int64_t bestShare = 0;
+    std::uint64_t bestShare = 0;
     for (int i = 0; i < monitors.count; ++i) {
-        const std::int64_t share = SharedArea(window, monitors.rects[static_cast<std::size_t>(i)]);
+        const std::uint64_t share = window.Intersection(monitors.rects[static_cast<std::size_t>(i)]).Area();
         if (share > bestShare) {
             best = i;
             bestShare = share;
@@ -64,14 +57,12 @@ OverlayScreen::Choice OverlayScreen::Choose() const
 
 int OverlayScreen::ScreenWidth() const
 {
-    const WindowRect r = Choose().rect;
-    return r.right - r.left;
+    return static_cast<int>(Choose().rect.Width());
 }
 
 int OverlayScreen::ScreenHeight() const
 {
-    const WindowRect r = Choose().rect;
-    return r.bottom - r.top;
+    return static_cast<int>(Choose().rect.Height());
 }
 
 int OverlayScreen::ScreenLeft() const

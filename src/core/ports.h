@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/rect.h"
+
 namespace vornelle {
 
 enum class PenStyle : int { Solid = 1, Dotted = 3 };
@@ -17,7 +19,8 @@ inline constexpr Colour ColorKey = 0x00FF00;
 inline constexpr Colour Black = 0x000000;
 
 // The retained pattern canvas. Every primitive reaches the retained image at once and the screen
-// within one display frame, and clips silently at the surface's edges.
+// within one display frame where showing it is cheap (where it is dear, showing takes at most a
+// quarter of a render), and clips silently at the surface's edges.
 class PatternSurface {
 public:
     virtual ~PatternSurface() = default;
@@ -49,20 +52,8 @@ public:
     virtual int ScreenTop() const { return 0; }
 };
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    friend constexpr bool operator==(Point, Point) = default;
-};
-
-// Right and bottom exclusive, as the window system reports an outer rectangle.
-struct WindowRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    friend constexpr bool operator==(const WindowRect&, const WindowRect&) = default;
-};
+// A window's outer rectangle as the window system reports it, right and bottom exclusive.
+using WindowRect = Rect;
 
 // An opaque window identity as the window system hands it out; 0 is no window.
 using WindowId = std::uintptr_t;

@@ -75,7 +75,10 @@ public:
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     HDC get() const noexcept { return dc_; }
+    HWND window() const noexcept { return window_; }
     explicit operator bool() const noexcept { return dc_ != nullptr; }
+    // The system took the DC back with its window: it is no longer ours to release.
+    void abandon() noexcept { dc_ = nullptr; }
 
 private:
     HWND window_;

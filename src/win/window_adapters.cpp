@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "win/rects.h"
+
 namespace vornelle::win {
 
 RECT Win32WindowGeometry::Rect() const
@@ -61,7 +63,7 @@ std::optional<WindowRect> Win32MonitorQueries::WindowArea() const
 {
     RECT rect{};
     if (!window_ || !GetWindowRect(window_, &rect)) return std::nullopt;
-    return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
+    return FromRECT(rect);
 }
 
 namespace {
@@ -72,7 +74,7 @@ BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM context)
 {
     auto& list = *reinterpret_cast<MonitorList*>(context);
     if (!rect) return TRUE;
-    list.Add(WindowRect{rect->left, rect->top, rect->right, rect->bottom});
+    list.Add(FromRECT(*rect));
     // The primary goes first: it wins the ties.
     if (rect->left == 0 && rect->top == 0) {
         const auto begin = list.rects.begin();
@@ -113,7 +115,7 @@ std::optional<WindowRect> Win32PointerQueries::OuterRectOf(WindowId window) cons
 {
     RECT rect{};
     if (!window || !GetWindowRect(reinterpret_cast<HWND>(window), &rect)) return std::nullopt;
-    return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
+    return FromRECT(rect);
 }
 
 }  // namespace vornelle::win
