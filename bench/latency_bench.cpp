@@ -477,16 +477,12 @@ void MeasureAlign(const std::wstring& program, const std::wstring& floor, int re
         const RECT& client = ours.scene.client;
         const std::string masks =
             MaskOf(ours.timing.first, ours.scene.area, client) + MaskOf(ours.timing.second, ours.scene.area, client);
-        // The aligned pattern is rendered anew, with its size queries, after the read.
-        const std::wstring arguments = PresentArguments(client, ours) + L" reads queries " +
-                                       Joined({0, QueriesOf(ScanMode::HorizontalInterlacedX1, client)});
-        floorTiming = RunFloor(floor, arguments, masks, ours, reps, StableForSwitch);
+        // The aligned pattern is drawn on the found grid, which asks the screen for nothing.
+        floorTiming = RunFloor(floor, PresentArguments(client, ours) + L" reads", masks, ours, reps, StableForSwitch);
     }
     PrintSwitchRow("Ctrl+G to pixels", item, SizeText(ours.scene.area), ours.timing, floorTiming, 1.5,
                    "console beside the overlay, so no repaint wait; under Wine the pattern is cleared for the read "
-                   "and put back, then drawn on the grid; floor: one read, the render's " +
-                       std::to_string(QueriesOf(ScanMode::HorizontalInterlacedX1, ours.scene.client)) +
-                       " size queries, one present");
+                   "and put back, then drawn on the grid; floor: one read, one present");
 }
 
 // What the key colour shows, a flat colour of another process; null when it did not open. The
