@@ -5,8 +5,8 @@
 // Pattern hotkeys at the overlay's default size and at full screen, first with the key colour cut out
 // of the window as Wine does by default, then with ShapeLayeredWindows = "N" (key colour opaque),
 // where the grid can be shown at all; the full-screen command; the fine-tune buttons. Each floor is a
-// minimal layered window of the same place, size, key colour and alpha that does what the Parts
-// require of the program (the renderer's size queries) and presents the finished pattern, as the
+// minimal layered window of the same place, size, key colour and alpha that does the work the
+// program must do (the renderer's size queries) and presents the finished pattern, as the
 // program's screen showed it, in one copy; the program and its floor run one after the other and
 // repetition i of each is paired.
 #include <windows.h>
