@@ -1,20 +1,29 @@
-// The floors of the idle, start-up and memory figures: what the same windows and timers cost with
-// nothing of Vornelle in them. The first argument picks the kind:
+// The floors of the idle, start-up, memory and latency figures: what the same windows and timers
+// cost with nothing of Vornelle in them. The first argument picks the kind:
 //   (none)   a plain window with the overlay's three periodic 60 ms timers
 //   target   a window for the pointer to rest on, no timers
 //   layered  a top-most colour-keyed layered window with the three timers (start-up)
 //   attach   a popup with the three timers whose second one follows the window under the pointer
 //            as the attach tick must: the cursor, the window at it, its rectangle, then width,
 //            height, left and top written one at a time, each after reading the window's own
-//   locked N M  a disabled, click-through, top-most colour-keyed popup with a line pattern and N
-//            timers, beside a tool window with a trackbar, 18 buttons and M timers
+//   locked N M [full|fullcrt]  a disabled, click-through, top-most colour-keyed popup with a line
+//            pattern and N timers, beside a tool window with a trackbar, 18 buttons and M timers;
+//            with "full" (or "fullcrt") the popup covers the screen
 //   backdrop  a flat-coloured popup over the screen but its last row, for what key-colour pixels show
-//   present X Y W H KEY ALPHA  a top-most layered popup at that client rectangle with that key colour
-//            and alpha, showing one of the two patterns in mask.bin (W x H bytes each, non-zero is
-//            black) of its current folder; a posted WM_APP with wParam 0 or 1 presents that one in
-//            a single copy of the whole image; with "reads" after the six numbers the second pattern
-//            is shown only after one copy of the screen beneath the client area (a pixel alignment's
-//            read)
+//   present X Y W H KEY ALPHA [reads] [queries Q0 Q1] [move MX MY MW MH]  a top-most layered popup at
+//            that client rectangle with that key colour and alpha, showing one of the two patterns in
+//            mask.bin of its current folder (the first W x H bytes, the second W x H or MW x MH bytes;
+//            non-zero is black). A posted WM_APP with wParam 0 or 1 presents that one in a single copy
+//            of the whole image. With "reads" the second pattern is shown only after one copy of the
+//            screen beneath the client area (a pixel alignment's read); with "queries" each pattern i
+//            is shown after Qi size queries as the program's renderer makes them (its window's
+//            rectangle and the monitors' list); with "move" the second pattern goes with the window
+//            moved to that client rectangle in one call, and the first with its way back
+//   follow X Y W H KEY ALPHA  a top-most layered popup at that window rectangle with the one-pixel
+//            column pattern and the overlay's three 60 ms timers; a posted WM_APP with wParam 1 starts
+//            the attach tick of "attach" on the second timer, 0 stops it and puts the window back
+//   shot X Y W H KEY ALPHA  the same popup without timers; a posted WM_APP copies the screen beneath
+//            it once and opens the save dialog for "1.png" in its folder, as a screenshot must
 //   tune X Y W H KEY ALPHA [CX CY CW CH]  a top-most layered popup at that window rectangle with the
 //            one-pixel column pattern. Posted WM_APP + 1 messages, each with MAKEWPARAM(field, last)
 //            (field 0 left, 1 top, 2 width, 3 height) and the value, are kept until the last one
@@ -24,8 +33,12 @@
 //            uncovers the same strips of the pattern window that the program's move does
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 
+#include <array>
 #include <cwchar>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,68 +50,232 @@ constexpr COLORREF Key = RGB(0, 255, 0);
 constexpr UINT_PTR FollowTimer = 2;
 constexpr COLORREF BackdropColour = RGB(40, 90, 200);
 
-bool following = false;
-bool patterned = false;
-COLORREF presentKey = Key;
-HDC presentImages[2] = {};
-int presentShown = 0;
-int presentWidth = 0;
-int presentHeight = 0;
-
-// Both patterns drawn before any is shown, so a present is the copy alone.
-bool PreparePresentImages(int width, int height)
-{
-    const size_t size = static_cast<size_t>(width) * height;
-    HANDLE file = CreateFileW(L"mask.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    std::string mask(2 * size, '\0');
-    DWORD got = 0;
-    const bool read = ReadFile(file, mask.data(), static_cast<DWORD>(mask.size()), &got, nullptr) && got == mask.size();
-    CloseHandle(file);
-    if (!read) return false;
-    const DWORD key = GetRValue(presentKey) << 16 | GetGValue(presentKey) << 8 | GetBValue(presentKey);
-    for (int i = 0; i < 2; ++i) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!bitmap) return false;
-        auto* pixels = static_cast<DWORD*>(bits);
-        for (size_t p = 0; p < size; ++p)
-            pixels[p] = mask[i * size + p] ? 0 : key;
-        presentImages[i] = CreateCompatibleDC(nullptr);
-        SelectObject(presentImages[i], bitmap);
+// Owners for what the floor holds, as the program owns its handles.
+template <typename Handle, auto Fn>
+struct Deleter {
+    using pointer = Handle;
+    void operator()(Handle handle) const noexcept
+    {
+        if (handle) Fn(handle);
     }
-    presentWidth = width;
-    presentHeight = height;
+};
+template <typename Handle, auto Fn>
+using Owned = std::unique_ptr<std::remove_pointer_t<Handle>, Deleter<Handle, Fn>>;
+using OwnedDc = Owned<HDC, DeleteDC>;
+using OwnedBitmap = Owned<HBITMAP, DeleteObject>;
+using OwnedBrush = Owned<HBRUSH, DeleteObject>;
+
+struct OwnedFile {
+    explicit OwnedFile(HANDLE h) : handle(h) {}
+    ~OwnedFile()
+    {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    OwnedFile(const OwnedFile&) = delete;
+    OwnedFile& operator=(const OwnedFile&) = delete;
+    HANDLE handle;
+};
+
+class ScreenDc {
+public:
+    explicit ScreenDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~ScreenDc()
+    {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+enum class Kind { Minimal, Target, Layered, Attach, Locked, Backdrop, Present, Tune, Follow, Shot };
+
+// The command line, read once: the kind's word and the numbers after it.
+struct Options {
+    std::wstring line;
+    Kind kind = Kind::Minimal;
+    const wchar_t* word = L"";
+
+    bool Has(const wchar_t* what) const { return line.find(what) != std::wstring::npos; }
+    // The index-th number after `after` (the kind's word when null).
+    int Number(int index, int fallback, const wchar_t* after = nullptr) const
+    {
+        size_t at = line.find(after ? after : word);
+        if (at == std::wstring::npos) return fallback;
+        at += std::wcslen(after ? after : word);
+        for (int i = 0; i <= index; ++i) {
+            while (at < line.size() && line[at] == L' ')
+                ++at;
+            if (at >= line.size()) return fallback;
+            if (i == index) return _wtoi(line.c_str() + at);
+            while (at < line.size() && line[at] != L' ')
+                ++at;
+        }
+        return fallback;
+    }
+};
+
+Options ParseOptions(const wchar_t* commandLine)
+{
+    Options options;
+    options.line = commandLine ? commandLine : L"";
+    constexpr std::array<std::pair<const wchar_t*, Kind>, 9> Words{{{L"target", Kind::Target},
+                                                                    {L"follow", Kind::Follow},
+                                                                    {L"shot", Kind::Shot},
+                                                                    {L"layered", Kind::Layered},
+                                                                    {L"attach", Kind::Attach},
+                                                                    {L"locked", Kind::Locked},
+                                                                    {L"backdrop", Kind::Backdrop},
+                                                                    {L"present", Kind::Present},
+                                                                    {L"tune", Kind::Tune}}};
+    for (const auto& [word, kind] : Words) {
+        if (options.Has(word)) {
+            options.kind = kind;
+            options.word = word;
+            break;
+        }
+    }
+    return options;
+}
+
+// One pattern drawn before any is shown, so a present is the copy alone.
+struct PresentImage {
+    OwnedBitmap bitmap;
+    OwnedDc dc;
+    int width = 0;
+    int height = 0;
+};
+
+struct FieldWrite {
+    int field;
+    int value;
+};
+
+// Everything one floor window keeps, reached from its window procedure through the window.
+struct Floor {
+    Options options;
+    COLORREF key = Key;
+    bool patterned = false;
+    bool following = false;
+    bool readsFirst = false;
+    std::array<PresentImage, 2> images;
+    std::array<int, 2> queries{};
+    std::array<RECT, 2> places{};
+    bool moves = false;
+    int shown = 0;
+    RECT home{};
+    std::vector<FieldWrite> pendingWrites;
+    OwnedBrush background;
+};
+
+bool MakeImage(PresentImage& image, const std::string& mask, size_t offset, int width, int height, COLORREF key)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    image.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    image.dc.reset(CreateCompatibleDC(nullptr));
+    if (!image.bitmap || !image.dc) return false;
+    const DWORD keyPixel = GetRValue(key) << 16 | GetGValue(key) << 8 | GetBValue(key);
+    auto* pixels = static_cast<DWORD*>(bits);
+    const size_t size = static_cast<size_t>(width) * height;
+    for (size_t p = 0; p < size; ++p)
+        pixels[p] = mask[offset + p] ? 0 : keyPixel;
+    // Selected for the image's life; both go together.
+    SelectObject(image.dc.get(), image.bitmap.get());
+    image.width = width;
+    image.height = height;
     return true;
 }
 
-bool presentReadsFirst = false;
+bool PreparePresentImages(Floor& floor)
+{
+    const Options& o = floor.options;
+    const int width = o.Number(2, 0), height = o.Number(3, 0);
+    floor.moves = o.Has(L"move");
+    const int secondWidth = floor.moves ? o.Number(2, 0, L"move") : width;
+    const int secondHeight = floor.moves ? o.Number(3, 0, L"move") : height;
+    if (width <= 0 || height <= 0 || secondWidth <= 0 || secondHeight <= 0) return false;
+    const size_t first = static_cast<size_t>(width) * height;
+    std::string mask(first + static_cast<size_t>(secondWidth) * secondHeight, '\0');
+    {
+        const OwnedFile file(
+            CreateFileW(L"mask.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        DWORD got = 0;
+        if (file.handle == INVALID_HANDLE_VALUE ||
+            !ReadFile(file.handle, mask.data(), static_cast<DWORD>(mask.size()), &got, nullptr) || got != mask.size())
+            return false;
+    }
+    floor.places[0] = RECT{o.Number(0, 0), o.Number(1, 0), o.Number(0, 0) + width, o.Number(1, 0) + height};
+    floor.places[1] = floor.moves ? RECT{o.Number(0, 0, L"move"), o.Number(1, 0, L"move"),
+                                         o.Number(0, 0, L"move") + secondWidth, o.Number(1, 0, L"move") + secondHeight}
+                                  : floor.places[0];
+    floor.queries = {o.Number(0, 0, L"queries"), o.Number(1, 0, L"queries")};
+    floor.readsFirst = o.Has(L"reads");
+    return MakeImage(floor.images[0], mask, 0, width, height, floor.key) &&
+           MakeImage(floor.images[1], mask, first, secondWidth, secondHeight, floor.key);
+}
 
 // One copy of the screen where the window's client area lies, as a pixel alignment reads it.
-void ReadScreenBeneath(HWND window)
+void ReadScreenBeneath(HWND window, int width, int height)
 {
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    const ScreenDc screen(nullptr);
+    const OwnedDc memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), presentWidth, -presentHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, presentWidth, presentHeight, screen, origin.x, origin.y, SRCCOPY);
+    const OwnedBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory || !bitmap) return;
+    const HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, width, height, screen.get(), origin.x, origin.y, SRCCOPY);
     GdiFlush();
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    SelectObject(memory.get(), previous);
 }
 
-void Present(HDC dc)
+BOOL CALLBACK CountMonitor(HMONITOR, HDC, LPRECT, LPARAM context)
 {
-    BitBlt(dc, 0, 0, presentWidth, presentHeight, presentImages[presentShown], 0, 0, SRCCOPY);
+    ++*reinterpret_cast<int*>(context);
+    return TRUE;
+}
+
+// The size queries of a render, as the program's renderer makes each: the monitors' list and the
+// window's own rectangle.
+void MakeSizeQueries(HWND window, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        int monitors = 0;
+        EnumDisplayMonitors(nullptr, nullptr, &CountMonitor, reinterpret_cast<LPARAM>(&monitors));
+        RECT rect{};
+        GetWindowRect(window, &rect);
+    }
+}
+
+void PresentImageTo(HDC dc, const PresentImage& image)
+{
+    BitBlt(dc, 0, 0, image.width, image.height, image.dc.get(), 0, 0, SRCCOPY);
+}
+
+void ShowPattern(HWND window, Floor& floor, int which)
+{
+    const PresentImage& image = floor.images[static_cast<size_t>(which)];
+    floor.shown = which;
+    if (floor.moves) {
+        const RECT& place = floor.places[static_cast<size_t>(which)];
+        // Drawn first, so the surface of the new size already holds it; then moved in one call.
+        SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+    if (which && floor.readsFirst) ReadScreenBeneath(window, image.width, image.height);
+    MakeSizeQueries(window, floor.queries[static_cast<size_t>(which)]);
+    const ScreenDc dc(window);
+    if (dc.get()) PresentImageTo(dc.get(), image);
+    GdiFlush();
 }
 
 void FollowWindowUnderCursor(HWND self)
@@ -120,12 +297,6 @@ void FollowWindowUnderCursor(HWND self)
     MoveWindow(self, r.left, target.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
-struct FieldWrite {
-    int field;
-    int value;
-};
-std::vector<FieldWrite> pendingWrites;
-
 // One field, the others as the window reports them: as the overlay's fine-tune writes it.
 void WriteField(HWND window, const FieldWrite& write)
 {
@@ -143,61 +314,94 @@ void WriteField(HWND window, const FieldWrite& write)
     }
 }
 
-void MakePendingWrites(HWND window)
-{
-    for (const FieldWrite& write : pendingWrites)
-        WriteField(window, write);
-    pendingWrites.clear();
-}
-
-void PaintPattern(HWND window)
+void PaintPattern(HWND window, const Floor& floor)
 {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    HBRUSH key = CreateSolidBrush(presentKey);
-    FillRect(dc, &paint.rcPaint, key);
-    DeleteObject(key);
-    if (patterned) {
-        for (LONG x = 2; x < paint.rcPaint.right; x += 2) {
-            RECT line{x, paint.rcPaint.top, x + 1, paint.rcPaint.bottom};
-            FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        }
+    const OwnedBrush key(CreateSolidBrush(floor.key));
+    FillRect(dc, &paint.rcPaint, key.get());
+    for (LONG x = 2; x < paint.rcPaint.right; x += 2) {
+        RECT line{x, paint.rcPaint.top, x + 1, paint.rcPaint.bottom};
+        FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
     EndPaint(window, &paint);
 }
 
+void StartOrStopFollowing(HWND window, Floor& floor, bool follow)
+{
+    floor.following = follow;
+    if (follow) return;
+    const RECT& home = floor.home;
+    MoveWindow(window, home.left, home.top, home.right - home.left, home.bottom - home.top, TRUE);
+}
+
+// What a screenshot must do before its dialog: read the screen where the window lies, then ask.
+void TakeScreenshot(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    ReadScreenBeneath(window, client.right, client.bottom);
+    wchar_t name[MAX_PATH] = L"1.png";
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = window;
+    dialog.lpstrFilter = L"PNG\0*.png\0";
+    dialog.lpstrFile = name;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrDefExt = L"png";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    GetSaveFileNameW(&dialog);
+}
+
+bool Paint(HWND window, Floor& floor)
+{
+    if (floor.images[0].dc) {
+        PAINTSTRUCT paint;
+        PresentImageTo(BeginPaint(window, &paint), floor.images[static_cast<size_t>(floor.shown)]);
+        EndPaint(window, &paint);
+        return true;
+    }
+    if (!floor.patterned) return false;
+    PaintPattern(window, floor);
+    return true;
+}
+
 LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* floor = reinterpret_cast<Floor*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!floor) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
         case WM_APP:
-            if (!presentImages[0]) break;
-            presentShown = wParam ? 1 : 0;
-            if (presentShown && presentReadsFirst) ReadScreenBeneath(window);
-            if (HDC dc = GetDC(window)) {
-                Present(dc);
-                ReleaseDC(window, dc);
-            }
-            GdiFlush();
-            return 0;
-        case WM_APP + 1:
-            pendingWrites.push_back({LOWORD(wParam), static_cast<int>(lParam)});
-            if (HIWORD(wParam)) MakePendingWrites(window);
-            return 0;
-        case WM_TIMER:
-            if (following && wParam == FollowTimer) FollowWindowUnderCursor(window);
-            return 0;
-        case WM_ERASEBKGND:
-            if (!patterned && !presentImages[0]) break;
-            return 1;
-        case WM_PAINT:
-            if (presentImages[0]) {
-                PAINTSTRUCT paint;
-                Present(BeginPaint(window, &paint));
-                EndPaint(window, &paint);
+            if (floor->options.kind == Kind::Follow) {
+                StartOrStopFollowing(window, *floor, wParam != 0);
                 return 0;
             }
-            if (!patterned) break;
-            PaintPattern(window);
+            if (floor->options.kind == Kind::Shot) {
+                TakeScreenshot(window);
+                return 0;
+            }
+            if (!floor->images[0].dc) break;
+            ShowPattern(window, *floor, wParam ? 1 : 0);
+            return 0;
+        case WM_APP + 1:
+            floor->pendingWrites.push_back({LOWORD(wParam), static_cast<int>(lParam)});
+            if (!HIWORD(wParam)) return 0;
+            for (const FieldWrite& write : floor->pendingWrites)
+                WriteField(window, write);
+            floor->pendingWrites.clear();
+            return 0;
+        case WM_TIMER:
+            if (floor->following && wParam == FollowTimer) FollowWindowUnderCursor(window);
+            return 0;
+        case WM_ERASEBKGND:
+            if (!floor->patterned && !floor->images[0].dc) break;
+            return 1;
+        case WM_PAINT:
+            if (!Paint(window, *floor)) break;
             return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
         default: break;
@@ -237,129 +441,138 @@ HWND CreatePanel(HINSTANCE instance, int timers)
     return panel;
 }
 
-int ArgumentAfter(const std::wstring& line, const wchar_t* word, int index, int fallback)
-{
-    size_t at = line.find(word);
-    if (at == std::wstring::npos) return fallback;
-    at += std::wcslen(word);
-    for (int i = 0; i <= index; ++i) {
-        while (at < line.size() && line[at] == L' ')
-            ++at;
-        if (at >= line.size()) return fallback;
-        if (i == index) return _wtoi(line.c_str() + at);
-        while (at < line.size() && line[at] != L' ')
-            ++at;
-    }
-    return fallback;
-}
-
 // Made after the pattern window, so it lies above it as the console lies above the overlay.
-bool CreateCover(HINSTANCE instance, const std::wstring& line)
+bool CreateCover(HINSTANCE instance, const Options& o)
 {
-    const int width = ArgumentAfter(line, L"tune", 8, 0);
-    const int height = ArgumentAfter(line, L"tune", 9, 0);
+    const int width = o.Number(8, 0);
+    const int height = o.Number(9, 0);
     if (width <= 0 || height <= 0) return true;
     HWND cover =
         CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PanelClassName, L"floor cover", WS_POPUP | WS_CAPTION,
-                        ArgumentAfter(line, L"tune", 6, 0), ArgumentAfter(line, L"tune", 7, 0), width, height, nullptr,
-                        nullptr, instance, nullptr);
+                        o.Number(6, 0), o.Number(7, 0), width, height, nullptr, nullptr, instance, nullptr);
     if (!cover) return false;
     ShowWindow(cover, SW_SHOWNOACTIVATE);
     return true;
 }
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
+bool RegisterClasses(HINSTANCE instance, Floor& floor)
 {
-    const std::wstring line = commandLine ? commandLine : L"";
-    const bool target = line.find(L"target") != std::wstring::npos;
-    const bool layered = line.find(L"layered") != std::wstring::npos;
-    const bool locked = line.find(L"locked") != std::wstring::npos;
-    following = line.find(L"attach") != std::wstring::npos;
-    const bool backdrop = line.find(L"backdrop") != std::wstring::npos;
-    const bool present = line.find(L"present") != std::wstring::npos;
-    const bool tune = line.find(L"tune") != std::wstring::npos;
-    if (present) {
-        presentReadsFirst = line.find(L"reads") != std::wstring::npos;
-        presentKey = static_cast<COLORREF>(ArgumentAfter(line, L"present", 4, Key));
-        if (!PreparePresentImages(ArgumentAfter(line, L"present", 2, 0), ArgumentAfter(line, L"present", 3, 0)))
-            return 1;
-    }
-    patterned = locked || tune;
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-
+    const Kind kind = floor.options.kind;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = FloorProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    if (tune) presentKey = static_cast<COLORREF>(ArgumentAfter(line, L"tune", 4, Key));
-    windowClass.hbrBackground = (layered || locked || tune) ? CreateSolidBrush(presentKey)
-                                : backdrop                  ? CreateSolidBrush(BackdropColour)
-                                                            : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    if (kind == Kind::Layered || kind == Kind::Locked || kind == Kind::Tune || kind == Kind::Follow ||
+        kind == Kind::Shot) {
+        floor.background.reset(CreateSolidBrush(floor.key));
+    } else if (kind == Kind::Backdrop) {
+        floor.background.reset(CreateSolidBrush(BackdropColour));
+    }
+    windowClass.hbrBackground = floor.background ? floor.background.get() : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = ClassName;
-    if (!RegisterClassExW(&windowClass)) return 1;
+    if (!RegisterClassExW(&windowClass)) return false;
     windowClass.lpszClassName = PanelClassName;
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    if (!RegisterClassExW(&windowClass)) return 1;
+    return RegisterClassExW(&windowClass) != 0;
+}
 
-    const int width = target ? 800 : 640;
-    const int height = target ? 600 : 480;
-    // In a corner, clear of the centred overlay that runs beside it; the locked one lies where an
-    // attached overlay lies, on the target.
-    int left = target || locked ? 40 : GetSystemMetrics(SM_CXSCREEN) - width;
-    int top = target || locked ? 40 : GetSystemMetrics(SM_CYSCREEN) - height;
-    DWORD style = following || locked ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+struct Placement {
+    DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD extended = 0;
-    if (layered) extended = WS_EX_LAYERED | WS_EX_TOPMOST;
-    if (locked) extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TRANSPARENT;
-    int windowWidth = locked ? 800 : width;
-    int windowHeight = locked ? 600 : height;
-    if (backdrop) {
-        style = WS_POPUP;
-        left = top = 0;
-        windowWidth = GetSystemMetrics(SM_CXSCREEN);
-        // One row short of the screen: a window manager raises a full-screen window above top-most ones.
-        windowHeight = GetSystemMetrics(SM_CYSCREEN) - 1;
-    } else if (present) {
-        style = WS_POPUP;
-        extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
-        left = ArgumentAfter(line, L"present", 0, 0);
-        top = ArgumentAfter(line, L"present", 1, 0);
-        windowWidth = presentWidth;
-        windowHeight = presentHeight;
-    } else if (tune) {
-        style = WS_POPUP;
-        extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
-        left = ArgumentAfter(line, L"tune", 0, 0);
-        top = ArgumentAfter(line, L"tune", 1, 0);
-        windowWidth = ArgumentAfter(line, L"tune", 2, 640);
-        windowHeight = ArgumentAfter(line, L"tune", 3, 480);
+    RECT rect{};
+};
+
+// Where each kind lies. In a corner, clear of the centred overlay that runs beside it; the locked one
+// lies where an attached overlay lies, on the target.
+Placement PlacementOf(const Options& o)
+{
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    Placement p;
+    switch (o.kind) {
+        case Kind::Target: p.rect = {40, 40, 840, 640}; break;
+        case Kind::Locked:
+            p.style = WS_POPUP;
+            p.extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TRANSPARENT;
+            p.rect = o.Has(L"full") ? RECT{0, 0, screenWidth, screenHeight} : RECT{40, 40, 840, 640};
+            break;
+        case Kind::Backdrop:
+            p.style = WS_POPUP;
+            // One row short of the screen: a window manager raises a full-screen window above top-most ones.
+            p.rect = {0, 0, screenWidth, screenHeight - 1};
+            break;
+        case Kind::Present:
+        case Kind::Follow:
+        case Kind::Shot:
+        case Kind::Tune: {
+            p.style = WS_POPUP;
+            p.extended = WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+            const int left = o.Number(0, 0), top = o.Number(1, 0);
+            p.rect = {left, top, left + o.Number(2, 640), top + o.Number(3, 480)};
+            break;
+        }
+        default:
+            if (o.kind == Kind::Attach) p.style = WS_POPUP;
+            if (o.kind == Kind::Layered) p.extended = WS_EX_LAYERED | WS_EX_TOPMOST;
+            p.rect = {screenWidth - 640, screenHeight - 480, screenWidth, screenHeight};
+            break;
     }
-    HWND window = CreateWindowExW(extended, ClassName, target ? L"target" : L"floor", style, left, top, windowWidth,
-                                  windowHeight, nullptr, nullptr, instance, nullptr);
-    if (!window) return 1;
-    if (layered || locked) SetLayeredWindowAttributes(window, Key, locked ? 190 : 255, LWA_COLORKEY | LWA_ALPHA);
-    if (present || tune) {
-        const int alpha = ArgumentAfter(line, present ? L"present" : L"tune", 5, 255);
-        SetLayeredWindowAttributes(window, presentKey, static_cast<BYTE>(alpha), LWA_COLORKEY | LWA_ALPHA);
+    return p;
+}
+
+HWND CreateFloorWindow(HINSTANCE instance, Floor& floor)
+{
+    const Options& o = floor.options;
+    const Placement p = PlacementOf(o);
+    HWND window = CreateWindowExW(p.extended, ClassName, o.kind == Kind::Target ? L"target" : L"floor", p.style,
+                                  p.rect.left, p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top,
+                                  nullptr, nullptr, instance, &floor);
+    if (!window) return nullptr;
+    if (o.kind == Kind::Layered || o.kind == Kind::Locked) {
+        SetLayeredWindowAttributes(window, Key, o.kind == Kind::Locked ? 190 : 255, LWA_COLORKEY | LWA_ALPHA);
+    } else if (o.kind != Kind::Minimal && o.kind != Kind::Target && o.kind != Kind::Attach &&
+               o.kind != Kind::Backdrop) {
+        SetLayeredWindowAttributes(window, floor.key, static_cast<BYTE>(o.Number(5, 255)), LWA_COLORKEY | LWA_ALPHA);
     }
-    if (locked) {
-        StartTimers(window, ArgumentAfter(line, L"locked", 0, 2));
+    if (o.kind == Kind::Locked) {
+        StartTimers(window, o.Number(0, 2));
         EnableWindow(window, FALSE);
-    } else if (!target && !backdrop && !present && !tune) {
+    } else if (o.kind == Kind::Minimal || o.kind == Kind::Layered || o.kind == Kind::Attach || o.kind == Kind::Follow) {
         StartTimers(window, 3);
     }
-    ShowWindow(window, locked ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
+    floor.home = p.rect;
+    ShowWindow(window, o.kind == Kind::Locked ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
     UpdateWindow(window);
-    if (locked && !CreatePanel(instance, ArgumentAfter(line, L"locked", 1, 0))) return 1;
-    if (tune && !CreateCover(instance, line)) return 1;
+    return window;
+}
+
+int RunMessageLoop()
+{
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
     return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
+{
+    Floor floor;
+    floor.options = ParseOptions(commandLine);
+    const Kind kind = floor.options.kind;
+    if (kind == Kind::Present || kind == Kind::Tune || kind == Kind::Follow || kind == Kind::Shot)
+        floor.key = static_cast<COLORREF>(floor.options.Number(4, Key));
+    if (kind == Kind::Present && !PreparePresentImages(floor)) return 1;
+    floor.patterned = kind == Kind::Locked || kind == Kind::Tune || kind == Kind::Follow || kind == Kind::Shot;
+    floor.following = kind == Kind::Attach;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (!RegisterClasses(instance, floor)) return 1;
+    if (!CreateFloorWindow(instance, floor)) return 1;
+    if (kind == Kind::Locked && !CreatePanel(instance, floor.options.Number(1, 0))) return 1;
+    if (kind == Kind::Tune && !CreateCover(instance, floor.options)) return 1;
+    return RunMessageLoop();
 }

@@ -35,11 +35,6 @@ RECT RectOf(HWND window)
     return rect;
 }
 
-void PostCommand(HWND window, CommandId command)
-{
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(Id(command), 0), 0);
-}
-
 HWND FrameOf(const ChildProcess& game)
 {
     return WaitForWindow(game.Id(), GameFrameClass, 30);
@@ -51,64 +46,126 @@ HWND AttachLock(const ChildProcess& program, HWND overlay, HWND screen)
     PostCommand(overlay, CommandId::SmartAttach);
     const RECT area = RectOf(screen);
     SetCursorPos(area.left + 30, area.top + 30);
-    const double start = Now();
-    for (RECT now = RectOf(overlay); !EqualRect(&area, &now) && Now() - start < 10; now = RectOf(overlay))
-        Sleep(20);
+    if (!WaitForRect(overlay, area, 10)) return nullptr;
     PostCommand(overlay, CommandId::LockFromAttach);
-    const HWND box = WaitForWindow(program.Id(), MessageBoxClass, 10);
-    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
-    return WaitForWindow(program.Id(), ConsoleClass, 10);
+    return ConfirmLock(program.Id());
 }
 
-// One screen row read back again and again.
-class RowReader {
-public:
-    RowReader(int left, int top, int width) : left_(left), top_(top), width_(width)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        screen_ = GetDC(nullptr);
-        memory_ = CreateCompatibleDC(screen_);
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<const DWORD*>(bits);
-        previous_ = SelectObject(memory_, bitmap_);
-    }
-    ~RowReader()
-    {
-        SelectObject(memory_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(memory_);
-        ReleaseDC(nullptr, screen_);
-    }
-    RowReader(const RowReader&) = delete;
-    RowReader& operator=(const RowReader&) = delete;
-
-    void Read() { BitBlt(memory_, 0, 0, width_, 1, screen_, left_, top_, SRCCOPY | CAPTUREBLT); }
-    DWORD At(int x) const { return bits_[x - left_] & 0xFFFFFF; }
-
-private:
-    int left_, top_, width_;
-    HDC screen_ = nullptr;
-    HDC memory_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    const DWORD* bits_ = nullptr;
-};
-
 // The default pattern in the strip the move uncovered: client columns 2, 4, ... black, the others the game's.
-bool PatternShownIn(RowReader& row, int from, int to, int overlayLeft)
+bool PatternShownIn(ScreenReader& strip, int from, int overlayLeft)
 {
-    row.Read();
-    for (int x = from; x < to; ++x) {
-        const int column = x - overlayLeft;
+    const std::vector<DWORD> pixels = strip.Read();
+    for (int i = 0; i < strip.Width(); ++i) {
+        const int column = from + i - overlayLeft;
         const bool dark = column >= 2 && column % 2 == 0;
-        if ((row.At(x) == 0) != dark) return false;
+        if ((pixels[static_cast<size_t>(i)] == 0) != dark) return false;
     }
     return true;
 }
 
 constexpr wchar_t GameArguments[] = L"--x 40 --y 40 --width 480 --height 360 --solid 2858C8";
+
+struct FollowScene {
+    HWND frame;
+    HWND screen;
+    HWND overlay;
+};
+
+struct Moves {
+    std::vector<double> placed;
+    std::vector<double> shown;
+    std::vector<double> settled;
+    int missed = 0;
+};
+
+// One move of the game's frame by dx: until the overlay stands on the game's drawing area and until
+// the strip the move uncovered shows the pattern.
+void TimeMove(const FollowScene& scene, int dx, Moves& moves)
+{
+    const RECT before = RectOf(scene.screen);
+    const RECT outer = RectOf(scene.frame);
+    // The strip that the overlay covers only after it has moved.
+    const int from = dx > 0 ? before.right : before.left + dx;
+    const int row = (before.top + before.bottom) / 2;
+    ScreenReader strip(RECT{from, row, from + Step, row + 1});
+    const double t0 = Now();
+    SetWindowPos(scene.frame, nullptr, outer.left + dx, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    double tPlaced = 0;
+    double tShown = 0;
+    // The window manager may place the game once more after the move: the overlay follows that too.
+    RECT lastWant = RectOf(scene.screen);
+    double tGame = Now();
+    while ((!tPlaced || !tShown) && Now() - t0 < Timeout) {
+        const RECT want = RectOf(scene.screen);
+        const RECT now = RectOf(scene.overlay);
+        if (!EqualRect(&want, &lastWant)) {
+            lastWant = want;
+            tGame = Now();
+            tPlaced = 0;
+        }
+        if (!tPlaced && EqualRect(&want, &now)) tPlaced = Now();
+        if (!tShown && PatternShownIn(strip, from, now.left)) tShown = Now();
+        // The polling period of the watch, not a wait for something to settle.
+        Sleep(1);
+    }
+    if (!tPlaced || !tShown) {
+        ++moves.missed;
+        return;
+    }
+    moves.settled.push_back((tGame - t0) * 1000);
+    moves.placed.push_back((tPlaced - t0) * 1000);
+    moves.shown.push_back((tShown - t0) * 1000);
+}
+
+// Moves to and fro, with a pause before each: a short one as in a drag, or one long enough for the game
+// to count as still.
+Moves MeasureMoves(const FollowScene& scene, int count, DWORD pause)
+{
+    Moves moves;
+    for (int rep = 0; rep < count; ++rep) {
+        // The pause the figure is defined by.
+        Sleep(pause);
+        TimeMove(scene, rep % 2 ? -Step : Step, moves);
+    }
+    return moves;
+}
+
+void PrintFollowRow(const char* item, const Moves& moves, const std::vector<double>& values, double target,
+                    const std::string& what)
+{
+    const std::string size =
+        std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN));
+    if (values.size() < static_cast<size_t>(MinimumRepetitions)) {
+        return Print(FailedRow(
+            "Follow", item, size, Format("<= %.0f ms", target),
+            std::to_string(values.size()) + " moves followed, " + std::to_string(moves.missed) + " not within 2 s"));
+    }
+    const Spread spread = SpreadOf(values);
+    const std::string note =
+        std::to_string(values.size()) + " moves of " + std::to_string(Step) + " px " + what +
+        (moves.missed ? ", " + std::to_string(moves.missed) + " not followed within 2 s" : "") +
+        "; the game's own last change of place after " + Format("%.1f ms", SpreadOf(moves.settled).median) +
+        " (median); floor: the overlay's tick, which carries the follow where no window events arrive";
+    Print(Row{"Follow", item, size, Format("%.1f ms", spread.median), Format("%.0f ms", TimerPeriodMs), "-", "-",
+              Format("%.1f ms", spread.min), Format("%.1f ms", spread.max), Format("<= %.0f ms", target),
+              !moves.missed && spread.median <= target ? "met" : "missed", note});
+}
+
+// Locked on the game with the console moved aside and the pointer out of the way.
+HWND PrepareFollow(const ChildProcess& vornelle, const FollowScene& scene)
+{
+    const HWND console = AttachLock(vornelle, scene.overlay, scene.screen);
+    if (!console) return nullptr;
+    const RECT consoleRect = RectOf(console);
+    const int consoleLeft = GetSystemMetrics(SM_CXSCREEN) - (consoleRect.right - consoleRect.left);
+    const int consoleTop = GetSystemMetrics(SM_CYSCREEN) - (consoleRect.bottom - consoleRect.top);
+    SetWindowPos(console, nullptr, consoleLeft, consoleTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT moved = consoleRect;
+    OffsetRect(&moved, consoleLeft - consoleRect.left, consoleTop - consoleRect.top);
+    if (!WaitForRect(console, moved, 10)) return nullptr;
+    SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+    return console;
+}
 
 int Latency(const std::wstring& program, const std::wstring& game, int reps)
 {
@@ -121,89 +178,20 @@ int Latency(const std::wstring& program, const std::wstring& game, int reps)
         std::printf("ERROR|follow|a window did not appear\n");
         return 1;
     }
-    Settle(500);
-    const HWND console = AttachLock(vornelle, overlay, screen);
-    if (!console) {
-        std::printf("ERROR|follow|the console did not open\n");
+    const FollowScene scene{frame, screen, overlay};
+    if (!PrepareFollow(vornelle, scene)) {
+        std::printf("ERROR|follow|the console did not open or did not move aside\n");
         return 1;
     }
-    const RECT consoleRect = RectOf(console);
-    SetWindowPos(console, nullptr, GetSystemMetrics(SM_CXSCREEN) - (consoleRect.right - consoleRect.left),
-                 GetSystemMetrics(SM_CYSCREEN) - (consoleRect.bottom - consoleRect.top), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
-    Sleep(1500);
-
-    struct Moves {
-        std::vector<double> placed;
-        std::vector<double> shown;
-        std::vector<double> settled;
-        int missed = 0;
-    };
-    // Moves to and fro, with a pause before each: a short one as in a drag, or one long enough for the game
-    // to count as still.
-    const auto measure = [&](int count, DWORD pause) {
-        Moves moves;
-        for (int rep = 0; rep < count; ++rep) {
-            Sleep(pause);
-            const int dx = rep % 2 ? -Step : Step;
-            const RECT before = RectOf(screen);
-            const RECT outer = RectOf(frame);
-            // The strip that the overlay covers only after it has moved.
-            const int from = dx > 0 ? before.right : before.left + dx;
-            RowReader row(from, (before.top + before.bottom) / 2, Step);
-            const double t0 = Now();
-            SetWindowPos(frame, nullptr, outer.left + dx, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            double tPlaced = 0;
-            double tShown = 0;
-            // The window manager may place the game once more after the move: the overlay follows that too.
-            RECT lastWant = RectOf(screen);
-            double tGame = Now();
-            while ((!tPlaced || !tShown) && Now() - t0 < Timeout) {
-                const RECT want = RectOf(screen);
-                const RECT now = RectOf(overlay);
-                if (!EqualRect(&want, &lastWant)) {
-                    lastWant = want;
-                    tGame = Now();
-                    tPlaced = 0;
-                }
-                if (!tPlaced && EqualRect(&want, &now)) tPlaced = Now();
-                if (!tShown && PatternShownIn(row, from, from + Step, now.left)) tShown = Now();
-                Sleep(1);
-            }
-            if (tPlaced && tShown) {
-                moves.settled.push_back((tGame - t0) * 1000);
-                moves.placed.push_back((tPlaced - t0) * 1000);
-                moves.shown.push_back((tShown - t0) * 1000);
-            } else {
-                ++moves.missed;
-            }
-        }
-        return moves;
-    };
-    const Moves moving = measure(reps, 300);
+    const Moves moving = MeasureMoves(scene, reps, 300);
     const DWORD stillPause = (StillAfterChecks + 4) * TimerPeriodMs;
-    const Moves still = measure(std::max(reps / 2, 1), stillPause);
-
-    const std::string size =
-        std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN));
-    const auto row = [&](const char* item, const Moves& moves, const std::vector<double>& values, double target,
-                         const std::string& what) {
-        const Spread spread = SpreadOf(values);
-        const std::string note =
-            std::to_string(values.size()) + " moves of " + std::to_string(Step) + " px " + what +
-            (moves.missed ? ", " + std::to_string(moves.missed) + " not followed within 2 s" : "") +
-            "; the game's own last change of place after " + Format("%.1f ms", SpreadOf(moves.settled).median) +
-            " (median); floor: the overlay's tick, which carries the follow where no window "
-            "events arrive";
-        Print(Row{"Follow", item, size, Format("%.1f ms", spread.median), Format("%.0f ms", TimerPeriodMs), "-",
-                  Format("%.1f ms", spread.min), Format("%.1f ms", spread.max), Format("<= %.0f ms", target),
-                  !moves.missed && spread.median <= target ? "met" : "missed", note});
-    };
-    row("game moved -> overlay at its new place", moving, moving.placed, TimerPeriodMs, "0.3 s apart");
-    row("game moved -> pattern on the screen there", moving, moving.shown, 2.0 * TimerPeriodMs, "0.3 s apart");
-    row("still game moved -> pattern on the screen there", still, still.shown,
-        (StillCheckEveryTicks + 1.0) * TimerPeriodMs, "after " + Format("%.1f", stillPause / 1000.0) + " s still each");
+    const Moves still = MeasureMoves(scene, std::max(reps / 2, 1), stillPause);
+    PrintFollowRow("game moved -> overlay at its new place", moving, moving.placed, TimerPeriodMs, "0.3 s apart");
+    PrintFollowRow("game moved -> pattern on the screen there", moving, moving.shown, 2.0 * TimerPeriodMs,
+                   "0.3 s apart");
+    PrintFollowRow("still game moved -> pattern on the screen there", still, still.shown,
+                   (StillCheckEveryTicks + 1.0) * TimerPeriodMs,
+                   "after " + Format("%.1f", stillPause / 1000.0) + " s still each");
     return 0;
 }
 
@@ -232,10 +220,12 @@ int Idle(const std::wstring& program, const std::wstring& game, int seconds, int
         }
         if (!trouble.empty()) break;
         SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
+        // A fixed moment for the lock's own work to end: the idle figure begins after it.
         Sleep(3000);
         const double wall0 = Now();
         const double following0 = LinuxCpuSeconds(linux[0]);
         const double off0 = LinuxCpuSeconds(linux[1]);
+        // The measured span itself.
         Sleep(static_cast<DWORD>(seconds) * 1000);
         const double wall = Now() - wall0;
         cpu.Add(100 * (LinuxCpuSeconds(linux[0]) - following0) / wall, 100 * (LinuxCpuSeconds(linux[1]) - off0) / wall);

@@ -41,7 +41,8 @@ void Report(const char* kind, std::vector<double> each)
 int wmain(int argc, wchar_t** argv)
 {
     const int runs = vornelle::bench::IntArgument(argc, argv, 1, 15);
-    const HWND window = vornelle::bench::CreatePlainWindow(100, 100, 640, 480);
+    const vornelle::bench::OwnedWindow owned = vornelle::bench::CreatePlainWindow(100, 100, 640, 480);
+    const HWND window = owned.get();
     if (!window) {
         std::printf("ERROR|monitor|no window\n");
         return 1;
@@ -61,6 +62,5 @@ int wmain(int argc, wchar_t** argv)
     }
     Report("screen size (GetSystemMetrics)", metrics);
     Report("overlay's monitor (window, monitors, choice)", monitor);
-    DestroyWindow(window);
     return 0;
 }

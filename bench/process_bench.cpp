@@ -8,15 +8,16 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/menu_model.h"
 #include "stats.h"
+#include "win/dib_canvas.h"
 #include "win_support.h"
 
 namespace vornelle::bench {
@@ -51,27 +52,24 @@ private:
     std::wstring linux_;
 };
 
+std::optional<double> SecondsToWindow(const std::wstring& path, const std::wstring& arguments, const wchar_t* className)
+{
+    const double start = Now();
+    Process process(path, arguments);
+    if (!process.Started() || !WaitForWindow(process.Id(), className, 30)) return std::nullopt;
+    return Now() - start;
+}
+
 int Startup(const std::wstring& program, const std::wstring& floor, int reps)
 {
-    auto timeToWindow = [](const std::wstring& path, const std::wstring& arguments,
-                           const wchar_t* className) -> std::optional<double> {
-        const double start = Now();
-        Process process(path, arguments);
-        if (!process.Started() || !WaitForWindow(process.Id(), className, 30)) return std::nullopt;
-        return Now() - start;
-    };
-    timeToWindow(floor, L"layered", FloorClass);  // warm-up: the server and the file cache
-    timeToWindow(program, L"", OverlayClass);
+    SecondsToWindow(floor, L"layered", FloorClass);  // warm-up: the server and the file cache
+    SecondsToWindow(program, L"", OverlayClass);
     Paired runs;
     for (int rep = 0; rep < reps; ++rep) {
-        const auto f = timeToWindow(floor, L"layered", FloorClass);
-        const auto v = timeToWindow(program, L"", OverlayClass);
-        if (!f || !v) {
-            std::printf("ERROR|startup|a window did not appear\n");
-            return 1;
-        }
+        const auto f = SecondsToWindow(floor, L"layered", FloorClass);
+        const auto v = SecondsToWindow(program, L"", OverlayClass);
+        if (!f || !v) break;
         runs.Add(*v * 1000, *f * 1000);
-        Sleep(200);
     }
     Print(RatioRow("Start-up", "until the overlay is visible", "", runs, 1.25, "ms",
                    "floor: a top-most colour-keyed layered window with three timers"));
@@ -80,7 +78,9 @@ int Startup(const std::wstring& program, const std::wstring& floor, int reps)
 
 // The phases run side by side, one program and one floor each, so all see the same moments of the
 // machine. The program ignores its command line; the tag only tells the processes apart in /proc.
-enum Phase { Fresh, Attaching, LockedAfterAttach, LockedDirectly, PhaseCount };
+enum Phase { Fresh, Attaching, LockedAfterAttach, LockedDirectly, FullScreen, CrtFullScreen, PhaseCount };
+// The first four are the idle figures' phases; the full-screen ones count for memory only.
+constexpr int IdlePhaseCount = FullScreen;
 struct PhaseDef {
     const char* name;
     const wchar_t* programTag;
@@ -95,28 +95,12 @@ constexpr std::array<PhaseDef, PhaseCount> Phases{{
      "floor: a disabled top-most colour-keyed popup with the program's 2 running timers beside a "
      "trackbar and 18 buttons"},
     {"locked by Ctrl+Shift+F2, console open", L"lockedF2", L"locked 2 0 b", "floor: as above"},
+    {"locked, full screen, console open", L"full", L"locked 2 0 full", "floor: the locked popup at full screen"},
+    {"locked, full screen, CRT dots (key colour opaque)", L"crt", L"locked 2 0 fullcrt",
+     "floor: the locked popup at full screen"},
 }};
 
 constexpr POINT RestingPointer{440, 340};  // on the target window, clear of every console
-
-int CommandOf(CommandId command)
-{
-    return Id(command);
-}
-
-void PostCommand(HWND window, CommandId command)
-{
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(CommandOf(command), 0), 0);
-}
-
-// Closes the lock's confirmation and waits for the console.
-HWND ConfirmLock(const Process& program)
-{
-    HWND box = WaitForWindow(program.Id(), MessageBoxClass, 10);
-    if (!box) return nullptr;
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    return WaitForWindow(program.Id(), ConsoleClass, 10);
-}
 
 // A point on the rightmost push button of the window, away from the attached overlays on the left.
 std::optional<POINT> ButtonPoint(HWND topLevel)
@@ -138,7 +122,6 @@ const Process* OwnerAt(POINT point, std::initializer_list<const Process*> candid
     DWORD owner = 0;
     HWND at = WindowFromPoint(point);
     GetWindowThreadProcessId(at, &owner);
-
     for (const Process* p : candidates)
         if (p->Id() == owner) return p;
     return nullptr;
@@ -148,150 +131,247 @@ double CpuShareOver(const Process& process, int seconds)
 {
     const double wall0 = Now();
     const double cpu0 = process.CpuSeconds();
+    // The measured span itself.
     Sleep(static_cast<DWORD>(seconds) * 1000);
     return 100 * (process.CpuSeconds() - cpu0) / (Now() - wall0);
+}
+
+// One repetition's processes: the target, and a program and its floor for every phase.
+struct PhaseSet {
+    std::unique_ptr<Process> target;
+    std::array<std::unique_ptr<Process>, PhaseCount> programs;
+    std::array<std::unique_ptr<Process>, PhaseCount> floors;
+    std::array<HWND, PhaseCount> overlays{};
+    std::array<std::string, PhaseCount> trouble;
+    RECT targetRect{};  // where an attach puts the overlay
+};
+
+// Starts every process; the CRT phase's program alone sees the key colour opaque, since a dot matrix
+// cut into a large keyed window ends Wine's X11 driver.
+std::string StartPhases(PhaseSet& set, const std::wstring& program, const std::wstring& floor)
+{
+    set.target = std::make_unique<Process>(floor, L"target");
+    const HWND target = WaitForWindow(set.target->Id(), FloorClass, 30);
+    if (!target) return "the target window did not appear";
+    GetWindowRect(target, &set.targetRect);
+    SetCursorPos(RestingPointer.x, RestingPointer.y);
+    for (int p = 0; p < PhaseCount; ++p) {
+        SetShaping(p != CrtFullScreen);
+        set.programs[p] = std::make_unique<Process>(program, Phases[p].programTag);
+        set.overlays[p] = WaitForWindow(set.programs[p]->Id(), OverlayClass, 30);
+        SetShaping(true);
+        set.floors[p] = std::make_unique<Process>(floor, Phases[p].floorArguments);
+        if (!set.overlays[p] || !WaitForWindow(set.floors[p]->Id(), FloorClass, 30)) return "a window did not appear";
+    }
+    for (int p = 0; p < PhaseCount; ++p) {
+        const auto seen = [&] { return set.programs[p]->FindLinuxSide() && set.floors[p]->FindLinuxSide(); };
+        if (!PumpUntil(seen, 10)) return "the Wine processes are not visible under Z:\\proc";
+    }
+    return {};
+}
+
+// The commands their hotkeys and the console give, posted as they are.
+void ReachPhases(PhaseSet& set)
+{
+    PostCommand(set.overlays[Attaching], CommandId::SmartAttach);
+    PostCommand(set.overlays[LockedAfterAttach], CommandId::SmartAttach);
+    if (!WaitForRect(set.overlays[LockedAfterAttach], set.targetRect, 10))
+        set.trouble[LockedAfterAttach] = "did not attach";
+    PostCommand(set.overlays[LockedAfterAttach], CommandId::LockFromAttach);
+    if (!ConfirmLock(set.programs[LockedAfterAttach]->Id())) set.trouble[LockedAfterAttach] = "console did not open";
+    for (const Phase p : {LockedDirectly, FullScreen, CrtFullScreen}) {
+        const HWND console = LockCurrentWindow(set.programs[p]->Id(), set.overlays[p]);
+        if (!console) {
+            set.trouble[p] = "console did not open";
+            continue;
+        }
+        if (p == LockedDirectly) continue;
+        PostCommand(console, CommandId::FullScreen);
+        if (p == CrtFullScreen) PostMode(console, ScanMode::CrtDots);
+    }
+    if (!WaitForRect(set.overlays[Attaching], set.targetRect, 10)) set.trouble[Attaching] = "overlay did not attach";
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (const Phase p : {FullScreen, CrtFullScreen}) {
+        RECT client{};
+        const auto full = [&] {
+            GetClientRect(set.overlays[p], &client);
+            return client.right == screen.right && client.bottom == screen.bottom;
+        };
+        if (!PumpUntil(full, 10)) set.trouble[p] = "did not go full screen";
+    }
+    // A fixed moment for the start-up and phase changes' own work to end: the idle figures begin after it.
+    Sleep(3000);
+}
+
+void MeasureIdleCpu(PhaseSet& set, int seconds, std::array<Paired, PhaseCount>& cpu)
+{
+    const double wall0 = Now();
+    std::array<double, PhaseCount> program0{};
+    std::array<double, PhaseCount> floor0{};
+    for (int p = 0; p < IdlePhaseCount; ++p) {
+        program0[p] = set.programs[p]->CpuSeconds();
+        floor0[p] = set.floors[p]->CpuSeconds();
+    }
+    // The measured span itself.
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+    const double wall = Now() - wall0;
+    for (int p = 0; p < IdlePhaseCount; ++p) {
+        cpu[p].Add(100 * (set.programs[p]->CpuSeconds() - program0[p]) / wall,
+                   100 * (set.floors[p]->CpuSeconds() - floor0[p]) / wall);
+    }
+}
+
+struct Peaks {
+    // The four idle phases' worst, against the minimal window; the full-screen ones' worst against the
+    // full-screen floor.
+    Paired windowed, full;
+    std::vector<double> linuxWindowed, linuxFull;
+    std::vector<int> worstWindowed, worstFull;
+};
+
+void MeasurePeaks(const PhaseSet& set, Peaks& peaks)
+{
+    const auto worst = [&](int first, int last, std::vector<double>& linux, std::vector<int>& which) {
+        double peak = 0, linuxPeak = 0;
+        int at = first;
+        for (int p = first; p < last; ++p) {
+            const double phasePeak = set.programs[p]->PeakWorkingSetMiB();
+            if (phasePeak > peak) at = p;
+            peak = std::max(peak, phasePeak);
+            linuxPeak = std::max(linuxPeak, set.programs[p]->LinuxPeakWorkingSetMiB());
+        }
+        linux.push_back(linuxPeak);
+        which.push_back(at);
+        return peak;
+    };
+    peaks.windowed.Add(worst(0, IdlePhaseCount, peaks.linuxWindowed, peaks.worstWindowed),
+                       set.floors[Fresh]->PeakWorkingSetMiB());
+    peaks.full.Add(worst(FullScreen, PhaseCount, peaks.linuxFull, peaks.worstFull),
+                   set.floors[FullScreen]->PeakWorkingSetMiB());
+}
+
+// The pointer resting on a console button, then on a button of the floor's panel, one after the
+// other: only one window can lie under the pointer. The fresh overlay, centred as the consoles are,
+// the attaching pair, which would follow the pointer, and the full-screen ones go first.
+std::string MeasureHover(PhaseSet& set, int seconds, Paired& hover)
+{
+    for (int p : {Fresh, Attaching, FullScreen, CrtFullScreen}) {
+        set.programs[p].reset();
+        set.floors[p].reset();
+    }
+    const Process* locked[] = {set.programs[LockedAfterAttach].get(), set.programs[LockedDirectly].get()};
+    HWND console = FindWindowOf(locked[1]->Id(), ConsoleClass);
+    HWND panel = nullptr;
+    for (int p : {LockedAfterAttach, LockedDirectly})
+        if (!panel) panel = FindWindowOf(set.floors[p]->Id(), L"VornelleBenchFloorPanel");
+    const auto onConsole = console ? ButtonPoint(console) : std::nullopt;
+    const auto onPanel = panel ? ButtonPoint(panel) : std::nullopt;
+    if (!onConsole || !onPanel) return "no console button found";
+    // Each rest begins with a fixed second in which the button takes up its hot look.
+    SetCursorPos(onConsole->x, onConsole->y);
+    Sleep(1000);
+    const Process* owner = OwnerAt(*onConsole, {locked[0], locked[1]});
+    SetCursorPos(onPanel->x, onPanel->y);
+    Sleep(1000);
+    const Process* floorOwner =
+        OwnerAt(*onPanel, {set.floors[LockedAfterAttach].get(), set.floors[LockedDirectly].get()});
+    if (!owner || !floorOwner) {
+        SetCursorPos(RestingPointer.x, RestingPointer.y);
+        return "no button under the pointer";
+    }
+    SetCursorPos(onConsole->x, onConsole->y);
+    Sleep(1000);
+    const double value = CpuShareOver(*owner, seconds);
+    SetCursorPos(onPanel->x, onPanel->y);
+    Sleep(1000);
+    hover.Add(value, CpuShareOver(*floorOwner, seconds));
+    SetCursorPos(RestingPointer.x, RestingPointer.y);
+    return {};
+}
+
+// What the canvas holds at this screen's size, asked of the canvas itself.
+double CanvasKiB(int width, int height)
+{
+    const OwnedWindow window = CreatePlainWindow(0, 0, 1, 1);
+    win::DibCanvas canvas;
+    if (!window || !canvas.Create(window.get(), width, height)) return 0;
+    return static_cast<double>(canvas.ImageBytes()) / 1024;
+}
+
+void PrintMemoryRow(const char* item, const Paired& peaks, const std::vector<double>& linux, int worstPhase,
+                    double allowance, const std::string& size, const std::string& floorNote)
+{
+    Row row = RatioRow("Memory", item, size, peaks, 0, "MiB");
+    if (peaks.Count() < MinimumRepetitions) return Print(row);
+    std::vector<double> excess;
+    for (int i = 0; i < peaks.Count(); ++i)
+        excess.push_back(peaks.value[static_cast<size_t>(i)] - peaks.floor[static_cast<size_t>(i)]);
+    const Spread over = SpreadOf(excess);
+    row.value = Format("%.1f MiB", SpreadOf(peaks.value).median);
+    row.floor = Format("%.1f MiB", SpreadOf(peaks.floor).median);
+    row.median = Format("%+.1f MiB", over.median);
+    row.ofMedians = Format("%+.1f MiB", SpreadOf(peaks.value).median - SpreadOf(peaks.floor).median);
+    row.min = Format("%+.1f MiB", over.min);
+    row.max = Format("%+.1f MiB", over.max);
+    row.target = Format("<= floor + %.0f MiB", allowance);
+    row.verdict = over.median <= allowance ? "met" : "missed";
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    row.note = floorNote + "; canvas " + Format("%.0f", CanvasKiB(width, height)) +
+               " KiB included in the program; worst phase: " + Phases[static_cast<size_t>(worstPhase)].name +
+               "; Linux VmHWM of the program " + Format("%.1f MiB", SpreadOf(linux).median);
+    Print(row);
 }
 
 int Idle(const std::wstring& program, const std::wstring& floor, int seconds, int reps, bool memoryOnly)
 {
     std::array<Paired, PhaseCount> cpu;
     Paired hover;
-    std::vector<double> worst;
-    std::vector<double> minimal;
-    std::vector<double> linuxPeak;
-    std::vector<int> worstPhase(static_cast<size_t>(reps), 0);
+    Peaks peaks;
     std::array<std::string, PhaseCount> trouble;
-    std::string hoverTrouble;
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const std::string size = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
-    for (int rep = 0; rep < reps; ++rep) {
-        Process target(floor, L"target");
-        WaitForWindow(target.Id(), FloorClass, 30);
-        SetCursorPos(RestingPointer.x, RestingPointer.y);
-        std::array<std::unique_ptr<Process>, PhaseCount> programs;
-        std::array<std::unique_ptr<Process>, PhaseCount> floors;
-        std::array<HWND, PhaseCount> overlays{};
-        for (int p = 0; p < PhaseCount; ++p) {
-            programs[p] = std::make_unique<Process>(program, Phases[p].programTag);
-            floors[p] = std::make_unique<Process>(floor, Phases[p].floorArguments);
-            overlays[p] = WaitForWindow(programs[p]->Id(), OverlayClass, 30);
-            if (!overlays[p] || !WaitForWindow(floors[p]->Id(), FloorClass, 30)) {
-                std::printf("ERROR|idle|a window did not appear\n");
-                return 1;
-            }
-        }
-        Sleep(1000);
-        for (int p = 0; p < PhaseCount; ++p) {
-            if (!programs[p]->FindLinuxSide() || !floors[p]->FindLinuxSide()) {
-                std::printf("ERROR|idle|the Wine processes are not visible under Z:\\proc\n");
-                return 1;
-            }
-        }
-        PostCommand(overlays[Attaching], CommandId::SmartAttach);
-        PostCommand(overlays[LockedAfterAttach], CommandId::SmartAttach);
-        Sleep(600);
-        PostCommand(overlays[LockedAfterAttach], CommandId::LockFromAttach);
-        if (!ConfirmLock(*programs[LockedAfterAttach])) trouble[LockedAfterAttach] = "console did not open";
-        PostCommand(overlays[LockedDirectly], CommandId::LockCurrentWindow);
-        if (!ConfirmLock(*programs[LockedDirectly])) trouble[LockedDirectly] = "console did not open";
-        RECT attached{};
-        GetWindowRect(overlays[Attaching], &attached);
-        if (attached.left != 40 || attached.top != 40) trouble[Attaching] = "overlay did not attach";
-        Sleep(3000);
-
-        if (!memoryOnly) {
-            const double wall0 = Now();
-            std::array<double, PhaseCount> program0{};
-            std::array<double, PhaseCount> floor0{};
-            for (int p = 0; p < PhaseCount; ++p) {
-                program0[p] = programs[p]->CpuSeconds();
-                floor0[p] = floors[p]->CpuSeconds();
-            }
-            Sleep(static_cast<DWORD>(seconds) * 1000);
-            const double wall = Now() - wall0;
-            for (int p = 0; p < PhaseCount; ++p) {
-                cpu[p].Add(100 * (programs[p]->CpuSeconds() - program0[p]) / wall,
-                           100 * (floors[p]->CpuSeconds() - floor0[p]) / wall);
-            }
-        }
-        double peak = 0;
-        double linux = 0;
-        for (int p = 0; p < PhaseCount; ++p) {
-            const double phasePeak = programs[p]->PeakWorkingSetMiB();
-            if (phasePeak > peak) worstPhase[rep] = p;
-            peak = std::max(peak, phasePeak);
-            linux = std::max(linux, programs[p]->LinuxPeakWorkingSetMiB());
-        }
-        worst.push_back(peak);
-        linuxPeak.push_back(linux);
-        minimal.push_back(floors[Fresh]->PeakWorkingSetMiB());
-        if (!memoryOnly) {
-            // The pointer resting on a console button, then on a button of the floor's panel,
-            // one after the other: only one window can lie under the pointer. The fresh overlay,
-            // centred as the consoles are, and the attaching pair, which would follow the pointer,
-            // go first.
-            for (int p : {Fresh, Attaching}) {
-                programs[p].reset();
-                floors[p].reset();
-            }
-            const Process* locked[] = {programs[LockedAfterAttach].get(), programs[LockedDirectly].get()};
-            HWND console = FindWindowOf(locked[1]->Id(), ConsoleClass);
-            HWND panel = nullptr;
-            for (int p : {LockedAfterAttach, LockedDirectly})
-                if (!panel) panel = FindWindowOf(floors[p]->Id(), L"VornelleBenchFloorPanel");
-            const auto onConsole = console ? ButtonPoint(console) : std::nullopt;
-            const auto onPanel = panel ? ButtonPoint(panel) : std::nullopt;
-            if (onConsole && onPanel) {
-                SetCursorPos(onConsole->x, onConsole->y);
-                Sleep(1000);
-                const Process* owner = OwnerAt(*onConsole, {locked[0], locked[1]});
-                SetCursorPos(onPanel->x, onPanel->y);
-                Sleep(1000);
-                const Process* floorOwner =
-                    OwnerAt(*onPanel, {floors[LockedAfterAttach].get(), floors[LockedDirectly].get()});
-                if (owner && floorOwner) {
-                    SetCursorPos(onConsole->x, onConsole->y);
-                    Sleep(1000);
-                    const double value = CpuShareOver(*owner, std::max(seconds / 2, 1));
-                    SetCursorPos(onPanel->x, onPanel->y);
-                    Sleep(1000);
-                    hover.Add(value, CpuShareOver(*floorOwner, std::max(seconds / 2, 1)));
-                } else {
-                    hoverTrouble = "no button under the pointer";
-                }
-                SetCursorPos(RestingPointer.x, RestingPointer.y);
-            } else {
-                hoverTrouble = "no console button found";
-            }
-        }
+    std::string hoverTrouble, failure;
+    const int hoverSeconds = std::max(seconds / 2, 1);
+    for (int rep = 0; rep < reps && failure.empty(); ++rep) {
+        PhaseSet set;
+        failure = StartPhases(set, program, floor);
+        if (!failure.empty()) break;
+        ReachPhases(set);
+        for (int p = 0; p < PhaseCount; ++p)
+            if (!set.trouble[p].empty()) trouble[p] = set.trouble[p];
+        if (!memoryOnly) MeasureIdleCpu(set, seconds, cpu);
+        MeasurePeaks(set, peaks);
+        if (!memoryOnly) hoverTrouble = MeasureHover(set, hoverSeconds, hover);
     }
+    const std::string cause = failure.empty() ? "" : failure + "; ";
     if (!memoryOnly) {
-        for (int p = 0; p < PhaseCount; ++p) {
-            Print(RatioRow(
-                "Idle cost", Phases[p].name, std::to_string(seconds) + " s", cpu[p], 1.25, "%",
-                trouble[p].empty() ? std::string("CPU share of one core; ") + Phases[p].floorNote : trouble[p]));
+        for (int p = 0; p < IdlePhaseCount; ++p) {
+            Print(RatioRow("Idle cost", Phases[p].name, std::to_string(seconds) + " s", cpu[p], 1.25, "%",
+                           cause + (trouble[p].empty() ? std::string("CPU share of one core; ") + Phases[p].floorNote
+                                                       : trouble[p])));
         }
-        Print(RatioRow("Idle cost", "locked, pointer resting on a console button",
-                       std::to_string(std::max(seconds / 2, 1)) + " s", hover, 1.25, "%",
-                       hoverTrouble.empty()
-                           ? "measured one after the other; floor: the pointer on a button of the floor's panel"
-                           : hoverTrouble));
+        Print(
+            RatioRow("Idle cost", "locked, pointer resting on a console button", std::to_string(hoverSeconds) + " s",
+                     hover, 1.25, "%",
+                     cause + (hoverTrouble.empty()
+                                  ? "measured one after the other; floor: the pointer on a button of the floor's panel"
+                                  : hoverTrouble)));
     }
-    std::vector<double> excess;
-    for (size_t i = 0; i < worst.size(); ++i)
-        excess.push_back(worst[i] - minimal[i]);
-    const Spread over = SpreadOf(excess);
-    const double allowance = screenWidth * screenHeight > 1920 * 1080 ? 12.0 : 8.0;
-    // One bit a pixel, each row padded to four bytes.
-    const int canvasKiB = (screenWidth + 31) / 32 * 4 * screenHeight / 1024;
-    Print(Row{"Memory", "peak working set, worst phase", size, Format("%.1f MiB", SpreadOf(worst).median),
-              Format("%.1f MiB", SpreadOf(minimal).median), Format("%+.1f MiB", over.median),
-              Format("%+.1f MiB", over.min), Format("%+.1f MiB", over.max), Format("<= floor + %.0f MiB", allowance),
-              over.median <= allowance ? "met" : "missed",
-              "floor: the minimal window; canvas " + std::to_string(canvasKiB) +
-                  " KiB included in the program; worst phase: " + Phases[worstPhase[0]].name +
-                  "; Linux VmHWM of the program " + Format("%.1f MiB", SpreadOf(linuxPeak).median)});
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const double allowance = width * height > 1920 * 1080 ? 12.0 : 8.0;
+    const auto worstOf = [](const std::vector<int>& which, int none) { return which.empty() ? none : which.front(); };
+    std::string windowedTrouble;
+    for (int p = 0; p < IdlePhaseCount; ++p)
+        if (!trouble[p].empty()) windowedTrouble += std::string(Phases[p].name) + ": " + trouble[p] + "; ";
+    PrintMemoryRow("peak working set, worst windowed phase", peaks.windowed, peaks.linuxWindowed,
+                   worstOf(peaks.worstWindowed, Fresh), allowance, size,
+                   cause + windowedTrouble + "floor: the minimal window");
+    const std::string fullTrouble =
+        trouble[FullScreen] + (trouble[CrtFullScreen].empty() ? "" : "; CRT: ") + trouble[CrtFullScreen];
+    PrintMemoryRow("peak working set, worst full-screen phase", peaks.full, peaks.linuxFull,
+                   worstOf(peaks.worstFull, FullScreen), allowance, size,
+                   cause + (fullTrouble.empty() ? "" : fullTrouble + "; ") +
+                       "floor: a disabled top-most colour-keyed popup at full screen with a line pattern beside a "
+                       "trackbar and 18 buttons");
     return 0;
 }
 
@@ -302,13 +382,13 @@ int wmain(int argc, wchar_t** argv)
 {
     using namespace vornelle::bench;
     if (argc < 4) {
-        std::printf("usage: process_bench startup|idle PROGRAM FLOOR [...]\n");
+        std::printf("usage: process_bench startup|idle|memory PROGRAM FLOOR [...]\n");
         return 2;
     }
     const std::wstring command = argv[1];
     if (command == L"startup") return Startup(argv[2], argv[3], IntArgument(argc, argv, 4, 9));
     if (command == L"idle")
         return Idle(argv[2], argv[3], IntArgument(argc, argv, 4, 20), IntArgument(argc, argv, 5, 5), false);
-    if (command == L"memory") return Idle(argv[2], argv[3], 1, IntArgument(argc, argv, 4, 3), true);
+    if (command == L"memory") return Idle(argv[2], argv[3], 1, IntArgument(argc, argv, 4, 5), true);
     return 2;
 }

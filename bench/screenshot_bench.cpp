@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "capture/gdiplus.h"
 #include "capture/overlay_capture.h"
@@ -97,7 +98,9 @@ int RunNaming(int reps)
     counter.EnsureScreenshotFolder();
     counter.LoadScreenshotCounter();
     int made = 0;
-    for (const int names : {1000, 10000, 100000}) {
+    // 100,000 names are not made here: Wine makes them through Windows calls in many minutes (the end-to-end
+    // test makes them on the Linux side).
+    for (const int names : {1000, 10000}) {
         if (!MakeEmptyPictures(folder, made + 1, names)) {
             std::printf("ERROR|screenshot names|%d names could not be made\n", names);
             return 1;
@@ -143,14 +146,27 @@ int Run(int reps)
         return 1;
     }
     // Colour-keyed like the overlay, with a line pattern: line patterns are safe on large keyed windows.
-    HWND window = CreatePlainWindow(0, 0, Width, Height, WS_EX_LAYERED | WS_EX_TOPMOST);
-    if (!window) return 1;
+    const OwnedWindow owned = CreatePlainWindow(0, 0, Width, Height, WS_EX_LAYERED | WS_EX_TOPMOST);
+    if (!owned) return 1;
+    const HWND window = owned.get();
     SetLayeredWindowAttributes(window, ColorKey, 190, LWA_COLORKEY | LWA_ALPHA);
     win::DibCanvas canvas;
     win::Win32ScreenMetrics screen;
     if (!canvas.Create(window, Width, Height)) return 1;
     RenderScanPattern(ScanMode::HorizontalInterlacedX1, canvas, screen);
-    Settle(300);
+    // Captured once the pattern stands on the screen: its left column dark where the canvas holds it dark
+    // (the key colour shows whatever lies beneath).
+    ScreenReader column(RECT{0, 0, 1, Height});
+    const auto shown = [&] {
+        const std::vector<DWORD> pixels = column.Read();
+        for (int y = 0; y < Height; ++y)
+            if (canvas.PixelAt(0, y) != ColorKey && !Dark(pixels[static_cast<size_t>(y)])) return false;
+        return true;
+    };
+    if (!column.Usable() || !PumpUntil(shown, 30)) {
+        std::printf("ERROR|screenshot|the pattern did not reach the screen\n");
+        return 1;
+    }
     RECT area{};
     GetWindowRect(window, &area);
 
@@ -193,7 +209,6 @@ int Run(int reps)
                            Format("%.1f ms", SpreadOf(copies).median) + ", file write " +
                            Format("%.1f ms", SpreadOf(writes).median)));
     }
-    DestroyWindow(window);
     return 0;
 }
 

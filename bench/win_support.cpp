@@ -52,7 +52,22 @@ void Settle(DWORD idleMs)
     }
 }
 
-HWND CreatePlainWindow(int left, int top, int width, int height, DWORD extendedStyle)
+bool PumpUntil(const std::function<bool()>& done, double seconds)
+{
+    const double until = Now() + seconds;
+    MSG message;
+    for (;;) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done()) return true;
+        if (Now() >= until) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+}
+
+OwnedWindow CreatePlainWindow(int left, int top, int width, int height, DWORD extendedStyle)
 {
     static const wchar_t* className = [] {
         WNDCLASSEXW windowClass{};
@@ -64,13 +79,42 @@ HWND CreatePlainWindow(int left, int top, int width, int height, DWORD extendedS
         RegisterClassExW(&windowClass);
         return L"VornelleBenchPlain";
     }();
-    HWND window = CreateWindowExW(extendedStyle, className, L"bench", WS_POPUP, left, top, width, height, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    OwnedWindow window(CreateWindowExW(extendedStyle, className, L"bench", WS_POPUP, left, top, width, height, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!window) return nullptr;
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    UpdateWindow(window);
-    Settle(200);
+    ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+    UpdateWindow(window.get());
     return window;
+}
+
+ScreenReader::ScreenReader(RECT area, RECT excluded)
+    : area_(area), excluded_(excluded), width_(area.right - area.left), height_(area.bottom - area.top)
+{
+    if (width_ <= 0 || height_ <= 0 || !screen_) return;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    memory_.reset(CreateCompatibleDC(screen_.get()));
+    void* bits = nullptr;
+    bitmap_.reset(CreateDIBSection(memory_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory_ || !bitmap_) return;
+    select_.emplace(memory_.get(), bitmap_.get());
+    bits_ = static_cast<const DWORD*>(bits);
+}
+
+std::vector<DWORD> ScreenReader::Read()
+{
+    BitBlt(memory_.get(), 0, 0, width_, height_, screen_.get(), area_.left, area_.top, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    std::vector<DWORD> pixels(bits_, bits_ + static_cast<size_t>(width_) * height_);
+    for (DWORD& p : pixels)
+        p &= 0xFFFFFF;
+    RECT cut{};
+    if (IntersectRect(&cut, &excluded_, &area_)) {
+        for (LONG y = cut.top; y < cut.bottom; ++y)
+            for (LONG x = cut.left; x < cut.right; ++x)
+                pixels[static_cast<size_t>(y - area_.top) * width_ + (x - area_.left)] = 0;
+    }
+    return pixels;
 }
 
 int IntArgument(int argc, wchar_t** argv, int index, int fallback)
@@ -118,6 +162,55 @@ HWND WaitForWindow(DWORD processId, const wchar_t* className, double seconds)
         Sleep(1);
     }
     return nullptr;
+}
+
+void PostCommand(HWND window, CommandId command)
+{
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(Id(command), 0), 0);
+}
+
+void PostMode(HWND window, ScanMode mode)
+{
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(ModeCommandId(mode), 0), 0);
+}
+
+HWND ConfirmLock(DWORD processId)
+{
+    HWND box = WaitForWindow(processId, MessageBoxClass, 10);
+    if (!box) return nullptr;
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return WaitForWindow(processId, ConsoleClass, 10);
+}
+
+HWND LockCurrentWindow(DWORD processId, HWND overlay)
+{
+    PostCommand(overlay, CommandId::LockCurrentWindow);
+    return ConfirmLock(processId);
+}
+
+bool WaitForRect(HWND window, const RECT& want, double seconds)
+{
+    return PumpUntil(
+        [&] {
+            RECT now{};
+            return GetWindowRect(window, &now) && EqualRect(&now, &want);
+        },
+        seconds);
+}
+
+void SetShaping(bool shaped)
+{
+    HKEY opened = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &opened, nullptr) != ERROR_SUCCESS)
+        return;
+    const OwnedKey key(opened);
+    if (shaped) {
+        RegDeleteValueW(key.get(), L"ShapeLayeredWindows");
+    } else {
+        const wchar_t no[] = L"N";
+        RegSetValueExW(key.get(), L"ShapeLayeredWindows", 0, REG_SZ, reinterpret_cast<const BYTE*>(no), sizeof(no));
+    }
 }
 
 namespace {
