@@ -46,6 +46,18 @@ std::wstring Joined(std::initializer_list<long long> numbers)
     return line;
 }
 
+// A floor mode's command line: the program's rectangle, key colour and opacity.
+std::wstring FloorArguments(const wchar_t* mode, const RECT& r, COLORREF key, BYTE alpha)
+{
+    return std::wstring(mode) + L" " + Joined({r.left, r.top, r.right - r.left, r.bottom - r.top, key, alpha});
+}
+
+// The floor window of that command line, once it is open; the process stays until the caller's scope ends.
+HWND OpenFloor(const ChildProcess& floorWindow)
+{
+    return WaitForWindow(floorWindow.Id(), FloorClass, 20);
+}
+
 RECT ScreenRect()
 {
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -271,25 +283,8 @@ void PrintSwitchRow(const char* section, const std::string& item, const std::str
         "%.1f"));
 }
 
-// A surface that draws nothing and a screen that answers from memory: the number of size queries
-// the renderer makes for a pattern on a window of this size.
-class NoSurface final : public PatternSurface {
-public:
-    NoSurface(int width, int height) : width_(width), height_(height) {}
-    void SetPenStyle(PenStyle) override {}
-    void SetPenWidth(int) override {}
-    void ClearRect(int, int, int, int) override {}
-    void DrawLine(int, int, int, int) override {}
-    void DrawPoint(int, int, Colour) override {}
-    void FinishDrawing() override {}
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
-
-private:
-    int width_;
-    int height_;
-};
-
+// A screen that answers from memory: with NoSurface, the number of size queries the renderer makes
+// for a pattern on a window of this size.
 class CountingScreen final : public ScreenMetrics {
 public:
     int ScreenWidth() const override
@@ -597,10 +592,8 @@ void MeasureSmartAttach(const std::wstring& program, const std::wstring& floor, 
         }
     }
     if (ours.error.empty()) {
-        ChildProcess floorWindow(floor, L"follow " + Joined({start.left, start.top, start.right - start.left,
-                                                             start.bottom - start.top, key, alpha}));
-        HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
-        if (window) {
+        ChildProcess floorWindow(floor, FloorArguments(L"follow", start, key, alpha));
+        if (HWND window = OpenFloor(floorWindow)) {
             floors = TimeAttaches(
                 window, start, targetRect, [window](bool attach) { PostMessageW(window, WM_APP, attach ? 1 : 0, 0); },
                 reps);
@@ -673,10 +666,8 @@ void MeasureScreenshotCommand(const std::wstring& program, const std::wstring& f
         }
     }
     if (ours.error.empty()) {
-        ChildProcess floorWindow(floor, L"shot " + Joined({place.left, place.top, place.right - place.left,
-                                                           place.bottom - place.top, key, alpha}));
-        HWND window = WaitForWindow(floorWindow.Id(), FloorClass, 20);
-        if (window) {
+        ChildProcess floorWindow(floor, FloorArguments(L"shot", place, key, alpha));
+        if (HWND window = OpenFloor(floorWindow)) {
             floors.seconds = TimeSaveDialogs(
                 floorWindow.Id(), [window] { PostMessageW(window, WM_APP, 0, 0); }, reps, floors.error);
         } else {

@@ -99,24 +99,6 @@ private:
     std::atomic<int> steps_{0};
 };
 
-// A surface that draws nothing: the renderer on it makes only its size queries.
-class NoSurface final : public PatternSurface {
-public:
-    NoSurface(int width, int height) : width_(width), height_(height) {}
-    void SetPenStyle(PenStyle) override {}
-    void SetPenWidth(int) override {}
-    void ClearRect(int, int, int, int) override {}
-    void DrawLine(int, int, int, int) override {}
-    void DrawPoint(int, int, Colour) override {}
-    void FinishDrawing() override {}
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
-
-private:
-    int width_;
-    int height_;
-};
-
 // The screen size as the program reads it (the overlay's monitor), counted.
 class CountedScreen final : public ScreenMetrics {
 public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/menu_model.h"
+#include "core/ports.h"
 #include "support/process_windows.h"
 #include "win/handles.h"
 
@@ -119,5 +120,23 @@ inline constexpr wchar_t OverlayClass[] = L"VornelleOverlay";
 inline constexpr wchar_t ConsoleClass[] = L"VornelleConsole";
 inline constexpr wchar_t FloorClass[] = L"VornelleBenchFloor";
 inline constexpr wchar_t MessageBoxClass[] = L"#32770";
+
+// A surface that draws nothing: the renderer on it makes only its size queries.
+class NoSurface final : public PatternSurface {
+public:
+    NoSurface(int width, int height) : width_(width), height_(height) {}
+    void SetPenStyle(PenStyle) override {}
+    void SetPenWidth(int) override {}
+    void ClearRect(int, int, int, int) override {}
+    void DrawLine(int, int, int, int) override {}
+    void DrawPoint(int, int, Colour) override {}
+    void FinishDrawing() override {}
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+
+private:
+    int width_;
+    int height_;
+};
 
 }  // namespace vornelle::bench
