@@ -321,24 +321,20 @@ TEST_F(ScreenshotsOverPositions, EachFormatSavesWhatTheScreenShowsFromTheOverlay
         const auto meanDifference = [&](int* misses, std::string* first) {
             long long difference = 0;
             long long compared = 0;
-            for (int y = overlay.top; y < overlay.bottom; ++y)
-                for (int x = overlay.left; x < overlay.right; ++x) {
-                    const POINT point{x, y};
-                    if (std::any_of(covered.begin(), covered.end(), [&](const RECT& r) { return PtInRect(&r, point); }))
-                        continue;
-                    const std::uint32_t want = screen.At(x, y);
-                    const std::uint32_t got = picture->At(x - overlay.left, y - overlay.top);
-                    ++compared;
-                    for (int shift : {16, 8, 0})
-                        difference += std::abs(static_cast<int>((want >> shift) & 0xFF) -
-                                               static_cast<int>((got >> shift) & 0xFF));
-                    if (got != want && (*misses)++ == 0) {
-                        char text[96];
-                        std::snprintf(text, sizeof text, "picture (%ld,%ld) is %06X, the screen %06X", x - overlay.left,
-                                      y - overlay.top, got, want);
-                        *first = text;
-                    }
+            ForEachUncoveredPixel(overlay, covered, [&](int x, int y) {
+                const std::uint32_t want = screen.At(x, y);
+                const std::uint32_t got = picture->At(x - overlay.left, y - overlay.top);
+                ++compared;
+                for (int shift : {16, 8, 0})
+                    difference +=
+                        std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF));
+                if (got != want && (*misses)++ == 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "picture (%ld,%ld) is %06X, the screen %06X",
+                                  static_cast<long>(x - overlay.left), static_cast<long>(y - overlay.top), got, want);
+                    *first = text;
                 }
+            });
             return compared ? static_cast<double>(difference) / (3.0 * static_cast<double>(compared)) : 1e9;
         };
         int misses = 0;

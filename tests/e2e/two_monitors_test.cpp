@@ -207,17 +207,13 @@ TEST_F(TwoMonitorsOverPositions, AScreenshotOnTheSecondMonitorIsWhatTheScreenSho
     ASSERT_FALSE(screen.Empty());
     int misses = 0;
     std::string first;
-    for (int y = overlay.top; y < overlay.bottom; ++y)
-        for (int x = overlay.left; x < overlay.right; ++x) {
-            const POINT point{x, y};
-            if (std::any_of(covered.begin(), covered.end(), [&](const RECT& r) { return PtInRect(&r, point); }))
-                continue;
-            const std::uint32_t want = screen.At(x, y);
-            const std::uint32_t got = picture->At(x - overlay.left, y - overlay.top);
-            if (got != want && misses++ == 0)
-                first = "picture (" + std::to_string(x - overlay.left) + "," + std::to_string(y - overlay.top) +
-                        ") differs from the screen";
-        }
+    ForEachUncoveredPixel(overlay, covered, [&](int x, int y) {
+        const std::uint32_t want = screen.At(x, y);
+        const std::uint32_t got = picture->At(x - overlay.left, y - overlay.top);
+        if (got != want && misses++ == 0)
+            first = "picture (" + std::to_string(x - overlay.left) + "," + std::to_string(y - overlay.top) +
+                    ") differs from the screen";
+    });
     EXPECT_EQ(misses, 0) << first;
 }
 

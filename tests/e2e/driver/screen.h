@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,18 @@ constexpr std::uint32_t Rgb(COLORREF colour)
 {
     return static_cast<std::uint32_t>(GetRValue(colour)) << 16 | static_cast<std::uint32_t>(GetGValue(colour)) << 8 |
            GetBValue(colour);
+}
+
+// Calls visit(x, y) for every pixel of the area that none of the rectangles covers.
+template <typename Visit>
+void ForEachUncoveredPixel(const RECT& area, const std::vector<RECT>& covered, Visit visit)
+{
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const POINT point{x, y};
+            if (std::none_of(covered.begin(), covered.end(), [&](const RECT& r) { return PtInRect(&r, point) != 0; }))
+                visit(x, y);
+        }
 }
 
 }  // namespace vornelle::e2e
