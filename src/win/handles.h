@@ -28,6 +28,7 @@ using UniqueFont = HandleTraits<HFONT, DeleteObject>::Unique;
 using UniqueMenu = HandleTraits<HMENU, DestroyMenu>::Unique;
 using UniqueAccel = HandleTraits<HACCEL, DestroyAcceleratorTable>::Unique;
 using UniqueModule = HandleTraits<HMODULE, FreeLibrary>::Unique;
+using UniqueHook = HandleTraits<HHOOK, UnhookWindowsHookEx>::Unique;
 
 // Kernel handles whose failure value is INVALID_HANDLE_VALUE rather than null (CreateFileW,
 // FindFirstFileW): both count as no handle, so a failed call can be wrapped as it comes.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/window_geometry.h"
+#include "win/handles.h"
 #include "win/text.h"
 #include "win/wine_shape.h"
 
@@ -86,8 +87,8 @@ void HandKeyboardBack(HWND previous)
 struct KeyboardHandedBack {
     HWND window = nullptr;
     DWORD handedAt = 0;
-    HHOOK sentHook = nullptr;
-    HHOOK postedHook = nullptr;
+    UniqueHook sentHook;
+    UniqueHook postedHook;
 };
 KeyboardHandedBack handedBack;
 HWND keyboardOwedTo = nullptr;
@@ -107,9 +108,7 @@ bool UserIsSwitchingWindows()
 
 void StopWatchingHandedBack()
 {
-    if (handedBack.sentHook) UnhookWindowsHookEx(handedBack.sentHook);
-    if (handedBack.postedHook) UnhookWindowsHookEx(handedBack.postedHook);
-    handedBack = {};
+    handedBack = KeyboardHandedBack{};
 }
 
 bool WatchIsOver()
@@ -158,12 +157,13 @@ LRESULT CALLBACK OnHandedBackWindowMessage(int code, WPARAM wParam, LPARAM lPara
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Keys, clicks and commands; the pointer merely passing over a window is not the user's act.
 bool FromTheUser(const MSG& message)
 {
-    return (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
-           (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
-           (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCXBUTTONDBLCLK) ||
-           message.message == WM_COMMAND || message.message == WM_SYSCOMMAND;
+    const UINT m = message.message;
+    if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE) return false;
+    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || m == WM_COMMAND || m == WM_SYSCOMMAND;
 }
 
 // Whatever the user or another program asks of this thread ends the watch: the answer comes before it.
@@ -171,10 +171,7 @@ LRESULT CALLBACK OnHandedBackThreadMessage(int code, WPARAM wParam, LPARAM lPara
 {
     if (code == HC_ACTION && handedBack.window && wParam == PM_REMOVE) {
         const auto& message = *reinterpret_cast<const MSG*>(lParam);
-        if (WatchIsOver() ||
-            (FromTheUser(message) && message.message != WM_MOUSEMOVE && message.message != WM_NCMOUSEMOVE)) {
-            StopWatchingHandedBack();
-        }
+        if (WatchIsOver() || FromTheUser(message)) StopWatchingHandedBack();
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -184,10 +181,11 @@ void WatchTheWindowManagersAnswer(HWND previous)
     StopWatchingHandedBack();
     // Also when the answer has already taken the keyboard: its deactivation is still on its way to us.
     if (!RunningUnderWine() || !CanTakeKeyboard(previous)) return;
-    handedBack = {previous, GetTickCount(), nullptr, nullptr};
     const DWORD thread = GetCurrentThreadId();
-    handedBack.sentHook = SetWindowsHookExW(WH_CALLWNDPROC, &OnHandedBackWindowMessage, nullptr, thread);
-    handedBack.postedHook = SetWindowsHookExW(WH_GETMESSAGE, &OnHandedBackThreadMessage, nullptr, thread);
+    handedBack.window = previous;
+    handedBack.handedAt = GetTickCount();
+    handedBack.sentHook.reset(SetWindowsHookExW(WH_CALLWNDPROC, &OnHandedBackWindowMessage, nullptr, thread));
+    handedBack.postedHook.reset(SetWindowsHookExW(WH_GETMESSAGE, &OnHandedBackThreadMessage, nullptr, thread));
     if (!handedBack.sentHook) StopWatchingHandedBack();
 }
 
@@ -207,9 +205,10 @@ void ShowMessage(std::string_view text, std::string_view caption)
     lastHandedBackTo = previous;
     StopWatchingHandedBack();
     placementPending = true;
-    const HHOOK hook = SetWindowsHookExW(WH_CBT, &OnBoxActivation, nullptr, GetCurrentThreadId());
-    MessageBoxW(nullptr, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | MB_TOPMOST | MB_TASKMODAL);
-    if (hook) UnhookWindowsHookEx(hook);
+    {
+        const UniqueHook activation(SetWindowsHookExW(WH_CBT, &OnBoxActivation, nullptr, GetCurrentThreadId()));
+        MessageBoxW(nullptr, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | MB_TOPMOST | MB_TASKMODAL);
+    }
     placementPending = false;
     HandKeyboardBack(previous);
     WatchTheWindowManagersAnswer(previous);
