@@ -71,7 +71,7 @@ void RetainedCanvas::DrawPoint(int x, int y, Colour colour)
 
 void RetainedCanvas::FinishDrawing()
 {
-    PresentUnshown();
+    PresentUnshown(PresentPacing::Occasion::Final);
     presenter_.DrawingFinished();
     pointColumn_ = -1;
 }
@@ -91,17 +91,18 @@ void RetainedCanvas::MarkUnshown(const Rect& area)
 
 void RetainedCanvas::PresentIfDue()
 {
-    if (!unshown_.Empty() && pacing_.Due(clock_.Seconds() - unshownSince_)) PresentUnshown();
+    if (!unshown_.Empty() && pacing_.Due(clock_.Seconds() - unshownSince_))
+        PresentUnshown(PresentPacing::Occasion::Due);
 }
 
-void RetainedCanvas::PresentUnshown()
+void RetainedCanvas::PresentUnshown(PresentPacing::Occasion occasion)
 {
     if (unshown_.Empty()) return;
     const double start = clock_.Seconds();
     const bool reached = presenter_.Present(image_, unshown_.Waiting());
     unshown_.Clear();
     if (!reached) return;
-    pacing_.Presented(clock_.Seconds() - start);
+    pacing_.Presented(clock_.Seconds() - start, occasion);
     ++presents_;
 }
 

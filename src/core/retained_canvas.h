@@ -51,7 +51,7 @@ public:
 private:
     void MarkUnshown(const Rect& area);
     void PresentIfDue();
-    void PresentUnshown();
+    void PresentUnshown(PresentPacing::Occasion occasion);
     void DrawStraightLine(int x1, int y1, int x2, int y2);
     void DrawDottedLine(int x1, int y1, int x2, int y2);
     void DrawSlantedLine(int x1, int y1, int x2, int y2);

@@ -371,6 +371,41 @@ TEST(RetainedCanvas, APresentMakesTheNextWaitThreeTimesItsCost)
     }
 }
 
+// A window system that does a dear present's work only once the thread is idle (Wine, for a keyed
+// window) answers the final present cheaply: the next drawing still waits for the dear cost, until a
+// present that fell due shows presents cheap again.
+TEST(RetainedCanvas, OnlyAPresentThatFellDueLowersTheWait)
+{
+    Fixture f(16, 16, 0.100);
+    f.canvas.SetPenWidth(0);
+    f.canvas.DrawLine(0, 0, 16, 0);
+    f.clock.Advance(0.003);
+    f.canvas.DrawLine(0, 1, 16, 1);
+    ASSERT_EQ(f.presenter.presents.size(), 1u);
+    EXPECT_NEAR(f.canvas.PresentDelaySeconds(), 0.300, 1e-9);
+
+    f.presenter.costSeconds = 0.001;
+    f.canvas.DrawLine(0, 2, 16, 2);
+    f.canvas.FinishDrawing();
+    ASSERT_EQ(f.presenter.presents.size(), 2u);
+    EXPECT_NEAR(f.canvas.PresentDelaySeconds(), 0.300, 1e-9) << "a cheap final present";
+
+    // The next render: nothing goes out before the dear wait has passed.
+    const double drawingFrom = f.clock.now;
+    for (int y = 2; f.presenter.presents.size() == 2 && f.clock.now < drawingFrom + 1; y = y % 15 + 1) {
+        f.clock.Advance(0.010);
+        f.canvas.DrawLine(0, y, 16, y);
+    }
+    ASSERT_EQ(f.presenter.presents.size(), 3u);
+    EXPECT_GE(f.presenter.presents[2].start - drawingFrom, 0.300 - 1e-9);
+    EXPECT_NEAR(f.canvas.PresentDelaySeconds(), PresentPacing::MinDelaySeconds, 1e-9) << "a cheap due present";
+
+    f.presenter.costSeconds = 0.050;
+    f.canvas.DrawLine(0, 15, 16, 15);
+    f.canvas.FinishDrawing();
+    EXPECT_NEAR(f.canvas.PresentDelaySeconds(), 0.150, 1e-9) << "a dear final present raises the wait";
+}
+
 TEST(RetainedCanvas, FinishingPresentsWhatWaitsAtOnceAndEndsTheDrawing)
 {
     Fixture f(16, 16, 0.050);
