@@ -254,10 +254,14 @@ Repetition Repeat(Stage& stage, ScanMode mode, const ScreenMetrics& screen, bool
 {
     Repetition rep;
     if (!ShowCleared(stage)) return rep;
-    rep.floor = FloorSeconds(stage, mode, queriesInFloor ? &screen : nullptr, rep.querySeconds, rep.queries);
-    if (rep.floor < 0 || !ShowCleared(stage)) return rep;
+    // The dots' watch reads the screen beside the thread: the floor runs beside one too, so that
+    // both halves share the display alike.
     const bool dots = mode == ScanMode::CrtDots;
     ProgressWatcher watcher(stage.target.width, 2);
+    if (dots) watcher.Start();
+    rep.floor = FloorSeconds(stage, mode, queriesInFloor ? &screen : nullptr, rep.querySeconds, rep.queries);
+    if (dots) watcher.Stop();
+    if (rep.floor < 0 || !ShowCleared(stage)) return rep;
     if (dots) watcher.Start();
     const auto before = stage.canvas.PresentCount();
     const double start = Now();

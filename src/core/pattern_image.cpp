@@ -137,7 +137,7 @@ void PatternImage::SetDark(int x, int y)
     MutableRow(y)[x >> 3] |= BitOf(x);
 }
 
-void PatternImage::SetPixel(int x, int y, Colour colour)
+void PatternImage::SetAnyPixel(int x, int y, Colour colour)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     colour &= 0xFFFFFF;

@@ -41,7 +41,15 @@ public:
     // One pixel, black; nothing outside the image.
     void SetDark(int x, int y);
     // One pixel in any colour: the key colour clears it, black and others darken it.
-    void SetPixel(int x, int y, Colour colour);
+    void SetPixel(int x, int y, Colour colour)
+    {
+        // Black on an image of black alone, as every dot of a matrix is: one bit and nothing more.
+        if ((colour & 0xFFFFFF) == Black && colours_.empty() && Bounds().Contains(x, y)) {
+            MutableRow(y)[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+            return;
+        }
+        SetAnyPixel(x, y, colour);
+    }
     // 0x00BBGGRR; outside the image the key colour.
     Colour PixelAt(int x, int y) const;
 
@@ -64,6 +72,7 @@ public:
 private:
     std::uint8_t* MutableRow(int y) { return bits_.data() + static_cast<std::ptrdiff_t>(y) * stride_; }
     std::size_t IndexOf(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+    void SetAnyPixel(int x, int y, Colour colour);
     void ForgetColours(const Rect& area);
     void FillNarrowColumns(const Rect& area, bool dark);
     void FillSpan(int y, int x0, int x1, bool dark);

@@ -53,20 +53,15 @@ void RetainedCanvas::DrawLine(int x1, int y1, int x2, int y2)
     PresentIfDue();
 }
 
-void RetainedCanvas::DrawPoint(int x, int y, Colour colour)
+// Points show a whole column at a time, so the matrix spreads from left to right: a present falls due
+// only before the first point of a column.
+void RetainedCanvas::DrawFirstPointOfColumn(int x, int y, Colour colour)
 {
     if (!image_.Bounds().Contains(x, y)) return;
-    // Points show a whole column at a time, so the matrix spreads from left to right: a present
-    // falls due only before the first point of a column.
-    if (x != pointColumn_) {
-        pointColumn_ = x;
-        PresentIfDue();
-        image_.SetPixel(x, y, colour);
-        MarkUnshown(Rect{x, y, x + 1, y + 1});
-        return;
-    }
+    pointColumn_ = x;
+    PresentIfDue();
     image_.SetPixel(x, y, colour);
-    unshown_.AddPointOfColumn(x, y);
+    MarkUnshown(Rect{x, y, x + 1, y + 1});
 }
 
 void RetainedCanvas::FinishDrawing()

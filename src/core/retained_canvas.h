@@ -29,7 +29,16 @@ public:
     void SetPenWidth(int width) override { penWidth_ = width; }
     void ClearRect(int left, int top, int width, int height) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
-    void DrawPoint(int x, int y, Colour colour) override;
+    void DrawPoint(int x, int y, Colour colour) override
+    {
+        // A matrix is millions of points, nearly all below the one before in the same column.
+        if (x == pointColumn_ && image_.Bounds().Contains(x, y)) {
+            image_.SetPixel(x, y, colour);
+            unshown_.AddPointOfColumn(x, y);
+            return;
+        }
+        DrawFirstPointOfColumn(x, y, colour);
+    }
     // Presents what still waits and tells the presenter that the drawing is over.
     void FinishDrawing() override;
     int Width() const override { return image_.Width(); }
@@ -49,6 +58,7 @@ public:
     double PresentDelaySeconds() const { return pacing_.DelaySeconds(); }
 
 private:
+    void DrawFirstPointOfColumn(int x, int y, Colour colour);
     void MarkUnshown(const Rect& area);
     void PresentIfDue();
     void PresentUnshown(PresentPacing::Occasion occasion);

@@ -49,17 +49,4 @@ void UnshownAreas::Add(const Rect& area)
     std::swap(parts_[nearest], latest);
 }
 
-void UnshownAreas::AddPointOfColumn(int x, int y)
-{
-    if (count_ > 0) {
-        Rect& latest = parts_[count_ - 1];
-        if (latest.left <= x && x < latest.right) {
-            latest.top = std::min(latest.top, y);
-            latest.bottom = std::max(latest.bottom, y + 1);
-            return;
-        }
-    }
-    Add(Rect{x, y, x + 1, y + 1});
-}
-
 }  // namespace vornelle

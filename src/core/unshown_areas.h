@@ -30,7 +30,18 @@ public:
     void Add(const Rect& area);
     // A point below or above the points of its column drawn just before: they lie in the part drawn
     // last, which it only lengthens, so the millions of points of a dot matrix cost no search.
-    void AddPointOfColumn(int x, int y);
+    void AddPointOfColumn(int x, int y)
+    {
+        if (count_ > 0) {
+            Rect& latest = parts_[count_ - 1];
+            if (latest.left <= x && x < latest.right) {
+                latest.top = y < latest.top ? y : latest.top;
+                latest.bottom = y + 1 > latest.bottom ? y + 1 : latest.bottom;
+                return;
+            }
+        }
+        Add(Rect{x, y, x + 1, y + 1});
+    }
     void Clear() { count_ = 0; }
 
 private:

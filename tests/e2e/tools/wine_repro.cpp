@@ -684,6 +684,147 @@ int KeyFlash(std::wstring_view how)
     return static_cast<int>(seen);
 }
 
+// A watch in another process over the area for that long; its process handle.
+HANDLE StartKeyWatch(RECT area, DWORD milliseconds);
+
+// One-bit images of one window's size: row, column and grid patterns, 0 the key colour and 1 black.
+struct OneBitPattern {
+    int width;
+    int height;
+    std::vector<BYTE> bits;
+    void SetDark(int x, int y) { bits[static_cast<size_t>(y) * Stride() + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8)); }
+    int Stride() const { return (width + 31) / 32 * 4; }
+};
+
+OneBitPattern MakePattern(int width, int height, int rowSpacing, int columnSpacing)
+{
+    OneBitPattern pattern{width, height, {}};
+    pattern.bits.assign(static_cast<size_t>(pattern.Stride()) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((rowSpacing && y % rowSpacing == 0) || (columnSpacing && x % columnSpacing == 0)) pattern.SetDark(x, y);
+    return pattern;
+}
+
+void CopyRows(HDC dc, const OneBitPattern& pattern, int top, int bottom)
+{
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info{{sizeof(BITMAPINFOHEADER), pattern.width, -(bottom - top), 1, 1, BI_RGB, 0, 0, 0, 2, 0},
+           {{0, 255, 0, 0}, {0, 0, 0, 0}}};
+    SetDIBitsToDevice(dc, 0, top, pattern.width, bottom - top, 0, 0, 0, bottom - top,
+                      pattern.bits.data() + static_cast<size_t>(top) * pattern.Stride(),
+                      reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
+}
+
+// Draws the pattern over a cleared image line by line, as a renderer does, giving the window what was drawn every
+// 3 ms (the whole width, from the first row drawn since) and the rest at the end.
+void DrawProgressively(HWND window, OneBitPattern& image, const OneBitPattern& pattern)
+{
+    const HDC dc = GetDC(window);
+    std::fill(image.bits.begin(), image.bits.end(), BYTE{0});
+    LARGE_INTEGER frequency{}, last{}, now{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&last);
+    int shownTo = 0;
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(pattern.bits.begin() + static_cast<std::ptrdiff_t>(y) * pattern.Stride(), pattern.Stride(),
+                    image.bits.begin() + static_cast<std::ptrdiff_t>(y) * image.Stride());
+        // As slow as a renderer that asks the screen's size for every line.
+        GetSystemMetrics(SM_CXSCREEN);
+        QueryPerformanceCounter(&now);
+        if ((now.QuadPart - last.QuadPart) * 1000 >= 3 * frequency.QuadPart) {
+            CopyRows(dc, image, 0, y + 1);
+            GdiFlush();
+            shownTo = y + 1;
+            last = now;
+        }
+    }
+    CopyRows(dc, image, 0, image.height);
+    GdiFlush();
+    (void)shownTo;
+    ReleaseDC(window, dc);
+}
+
+// Patterns replacing one another in a colour-keyed top-most window (framed, as a window the user still places),
+// each drawn over a cleared image and given to the window while it is drawn, the thread idle a moment after
+// each, while another process reads the screen: exit code 1 when a read showed a pure key-colour pixel.
+// A new menu bar with the mode's item checked, given to the window as a program that builds its bar again does.
+void ReplaceMenuBar(HWND window, int checked)
+{
+    const HMENU bar = CreateMenu();
+    const HMENU popup = CreatePopupMenu();
+    for (int i = 0; i < 3; ++i)
+        AppendMenuW(popup, MF_STRING | (i == checked ? MF_CHECKED : 0), static_cast<UINT_PTR>(100 + i), L"mode");
+    AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), L"menu");
+    const HMENU old = GetMenu(window);
+    SetMenu(window, bar);
+    DrawMenuBar(window);
+    if (old) DestroyMenu(old);
+}
+
+int KeySwitch(int switches, bool withMenu)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"WineReproSwitch";
+    windowClass.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
+    RegisterClassW(&windowClass);
+    const RECT start{(GetSystemMetrics(SM_CXSCREEN) - 640) / 2, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2,
+                     (GetSystemMetrics(SM_CXSCREEN) + 640) / 2, (GetSystemMetrics(SM_CYSCREEN) + 480) / 2};
+    const HWND window =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro",
+                        WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX, start.left, start.top,
+                        start.right - start.left, start.bottom - start.top, nullptr, nullptr, windowClass.hInstance,
+                        nullptr);
+    if (!window) return 2;
+    SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    if (withMenu) ReplaceMenuBar(window, 0);
+    ShowWindow(window, SW_SHOW);
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const OneBitPattern patterns[] = {MakePattern(width, height, 2, 0), MakePattern(width, height, 0, 2),
+                                      MakePattern(width, height, 4, 4)};
+    OneBitPattern image = MakePattern(width, height, 0, 0);
+    DrawProgressively(window, image, patterns[0]);
+    PumpFor(800);
+    const DWORD idleMs = 60;
+    const HANDLE watch = StartKeyWatch(RECT{start.left - 20, start.top - 20, start.right + 20, start.bottom + 20},
+                                       1500 + static_cast<DWORD>(switches) * (idleMs + 40));
+    if (!watch) return 2;
+    PumpFor(1000);
+    for (int i = 1; i <= switches && WaitForSingleObject(watch, 0) == WAIT_TIMEOUT; ++i) {
+        if (withMenu) ReplaceMenuBar(window, i % 3);
+        DrawProgressively(window, image, patterns[i % 3]);
+        PumpFor(idleMs);
+    }
+    while (WaitForSingleObject(watch, 0) == WAIT_TIMEOUT)
+        PumpFor(50);
+    DWORD seen = 2;
+    GetExitCodeProcess(watch, &seen);
+    CloseHandle(watch);
+    DestroyWindow(window);
+    return static_cast<int>(seen);
+}
+
+HANDLE StartKeyWatch(RECT area, DWORD milliseconds)
+{
+    std::wstring command = L"\"" + SelfPath() + L"\" key-watch " + std::to_wstring(area.left) + L" " +
+                           std::to_wstring(area.top) + L" " + std::to_wstring(area.right) + L" " +
+                           std::to_wstring(area.bottom) + L" " + std::to_wstring(milliseconds);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION watch{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &watch))
+        return nullptr;
+    CloseHandle(watch.hThread);
+    return watch.hProcess;
+}
+
 // Reads the screen's area as fast as it can for a while: 1 when a read ever shows a pure key-colour (green) pixel.
 int KeyWatch(RECT area, DWORD milliseconds)
 {
@@ -996,6 +1137,8 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"box-focus") return BoxFocus(option == L"handed-back");
     if (command == L"key-pixel-hit") return KeyPixelHit();
     if (command == L"key-flash") return KeyFlash(option);
+    if (command == L"key-switch")
+        return KeySwitch(option.empty() ? 300 : _wtoi(argv[2]), argc > 3 && std::wstring_view(argv[3]) == L"menu");
     if (command == L"key-watch" && argc >= 7)
         return KeyWatch(RECT{_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5])},
                         static_cast<DWORD>(_wtoi(argv[6])));
@@ -1006,6 +1149,6 @@ int wmain(int argc, wchar_t** argv)
     std::fwprintf(stderr,
                   L"usage: wine_repro "
                   L"user-classes|no-extension|missing-folder|virtual-store|late-answer|topmost-box|box-focus|key-pixel-"
-                  L"hit|caption-font|key-flash|win-events|long-exe-path|long-save-name\n");
+                  L"hit|caption-font|key-flash|key-switch|win-events|long-exe-path|long-save-name\n");
     return 2;
 }
