@@ -254,9 +254,11 @@ RECT AroundTheOverlay(HWND overlay)
     return area;
 }
 
-// Open: under Wine without a compositor now and then one read of the screen shows a band of the key colour across
-// the overlay while a pattern replaces another (2 of 33 runs, 88 and 27,159 pixels, each in a single read); no small
-// program without Vornelle has shown it yet. Run with --gtest_also_run_disabled_tests.
+// Open: under Wine without a compositor now and then one read of the screen shows the key colour on the pattern's
+// dark pixels while a pattern replaces another: a slanted band about 35 pixels wide across the overlay, once in
+// about 70 runs (2 of 33 before renders on a keyed window stopped presenting part-drawn patterns). A small program
+// that replaces patterns on a keyed window the same way (wine_repro key-switch 300 menu) has not shown it. Run with
+// --gtest_also_run_disabled_tests.
 TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverModeSwitches)
 {
     KeyColourWatch watch(AroundTheOverlay(Overlay()));
