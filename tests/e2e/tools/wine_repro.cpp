@@ -692,7 +692,10 @@ struct OneBitPattern {
     int width;
     int height;
     std::vector<BYTE> bits;
-    void SetDark(int x, int y) { bits[static_cast<size_t>(y) * Stride() + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8)); }
+    void SetDark(int x, int y)
+    {
+        bits[static_cast<size_t>(y) * Stride() + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
     int Stride() const { return (width + 31) / 32 * 4; }
 };
 
@@ -774,11 +777,10 @@ int KeySwitch(int switches, bool withMenu)
     RegisterClassW(&windowClass);
     const RECT start{(GetSystemMetrics(SM_CXSCREEN) - 640) / 2, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2,
                      (GetSystemMetrics(SM_CXSCREEN) + 640) / 2, (GetSystemMetrics(SM_CYSCREEN) + 480) / 2};
-    const HWND window =
-        CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro",
-                        WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX, start.left, start.top,
-                        start.right - start.left, start.bottom - start.top, nullptr, nullptr, windowClass.hInstance,
-                        nullptr);
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro",
+                                        WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX, start.left, start.top,
+                                        start.right - start.left, start.bottom - start.top, nullptr, nullptr,
+                                        windowClass.hInstance, nullptr);
     if (!window) return 2;
     SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
     if (withMenu) ReplaceMenuBar(window, 0);
