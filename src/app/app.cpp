@@ -13,6 +13,7 @@
 #include "win/failure_note.h"
 #include "win/message_box.h"
 #include "win/system_library.h"
+#include "win/wine_shape.h"
 
 namespace vornelle::app {
 namespace {
@@ -53,6 +54,7 @@ App::App()
         if (console_.IsOpen()) console_.RedrawAligned();
     });
     console_.SetPlaying(follow_, *this);
+    overlay_.Geometry().WatchLateAnswers(win::RunningUnderWine());
     // Events the system did not deliver are caught up on the tick that runs anyway.
     overlay_.SetTickListener([this] { GameTick(); });
 }
@@ -129,6 +131,7 @@ void App::StartFollowing()
 void App::GameMayHaveChanged()
 {
     if (!follow_.Target()) return;
+    PutOverlayBackAfterLateAnswer();
     follow_.TargetMayHaveChanged();
     if (!follow_.Target()) watch_.Stop();
 }
@@ -136,8 +139,16 @@ void App::GameMayHaveChanged()
 void App::GameTick()
 {
     if (!follow_.Target()) return;
+    PutOverlayBackAfterLateAnswer();
     follow_.Tick();
     if (!follow_.Target()) watch_.Stop();
+}
+
+// The follow takes any other rectangle of the overlay for the user's fine-tune; a window manager's
+// late answer to the overlay's own writes is not one.
+void App::PutOverlayBackAfterLateAnswer()
+{
+    if (follow_.Following()) overlay_.Geometry().PutBackAfterLateAnswer();
 }
 
 void App::SetOverlayShownWithGame(bool shown)

@@ -37,6 +37,7 @@ public:
 private:
     void StartFollowing();
     void GameMayHaveChanged();
+    void PutOverlayBackAfterLateAnswer();
     void GameTick();
     void ApplyOverlayShown();
 

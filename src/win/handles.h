@@ -29,6 +29,7 @@ using UniqueMenu = HandleTraits<HMENU, DestroyMenu>::Unique;
 using UniqueAccel = HandleTraits<HACCEL, DestroyAcceleratorTable>::Unique;
 using UniqueModule = HandleTraits<HMODULE, FreeLibrary>::Unique;
 using UniqueHook = HandleTraits<HHOOK, UnhookWindowsHookEx>::Unique;
+using UniqueWindow = HandleTraits<HWND, DestroyWindow>::Unique;
 
 // Kernel handles whose failure value is INVALID_HANDLE_VALUE rather than null (CreateFileW,
 // FindFirstFileW): both count as no handle, so a failed call can be wrapped as it comes.

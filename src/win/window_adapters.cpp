@@ -17,24 +17,59 @@ void Win32WindowGeometry::WriteLeft(std::int32_t v)
 {
     const RECT r = Rect();
     MoveWindow(window_, v, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    Written();
 }
 
 void Win32WindowGeometry::WriteTop(std::int32_t v)
 {
     const RECT r = Rect();
     MoveWindow(window_, r.left, v, r.right - r.left, r.bottom - r.top, TRUE);
+    Written();
 }
 
 void Win32WindowGeometry::WriteWidth(std::int32_t v)
 {
     const RECT r = Rect();
     SetWindowPos(window_, nullptr, 0, 0, v, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Written();
 }
 
 void Win32WindowGeometry::WriteHeight(std::int32_t v)
 {
     const RECT r = Rect();
     SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, v, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Written();
+}
+
+void Win32WindowGeometry::Written()
+{
+    if (!watchLateAnswers_) return;
+    // A write after a still moment starts a new run.
+    if (GetTickCount() - lastWriteTick_ > LateAnswerMs) wayCount_ = 0;
+    if (wayCount_ == WayLength) {
+        std::move(way_.begin() + 1, way_.end(), way_.begin());
+        --wayCount_;
+    }
+    way_[wayCount_++] = Rect();
+    lastWriteTick_ = GetTickCount();
+}
+
+bool Win32WindowGeometry::PutBackAfterLateAnswer()
+{
+    if (!watchLateAnswers_ || wayCount_ < 2) return false;
+    if (GetTickCount() - lastWriteTick_ > LateAnswerMs) {
+        wayCount_ = 0;
+        return false;
+    }
+    const RECT now = Rect();
+    const RECT& left = way_[wayCount_ - 1];
+    if (EqualRect(&now, &left)) return false;
+    const auto passed = std::find_if(way_.begin(), way_.begin() + static_cast<std::ptrdiff_t>(wayCount_ - 1),
+                                     [&](const RECT& r) { return EqualRect(&r, &now) != FALSE; });
+    if (passed == way_.begin() + static_cast<std::ptrdiff_t>(wayCount_ - 1)) return false;
+    SetWindowPos(window_, nullptr, left.left, left.top, left.right - left.left, left.bottom - left.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 void Win32WindowGeometry::WritePlacement(WindowPlacement p)

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <array>
+
 #include "core/monitors.h"
 #include "core/ports.h"
 #include "core/window_geometry.h"
@@ -22,6 +24,13 @@ public:
     std::int32_t GetWidth() const override { return Rect().right - Rect().left; }
     std::int32_t GetHeight() const override { return Rect().bottom - Rect().top; }
 
+    // A window manager may answer a run of writes late, with a rectangle the window had on the way,
+    // and Wine applies that answer over the last write (X11 desktops; never on Windows).
+    void WatchLateAnswers(bool watch) { watchLateAnswers_ = watch; }
+    // Within a moment of the last write, a window standing at a rectangle it passed through on the
+    // way is put back where the writes left it. True when it was.
+    bool PutBackAfterLateAnswer();
+
 protected:
     void WriteLeft(std::int32_t v) override;
     void WriteTop(std::int32_t v) override;
@@ -32,9 +41,19 @@ protected:
 private:
     RECT Rect() const;
     void Centre();
+    // After every write: the rectangle it left, and when.
+    void Written();
+
+    static constexpr DWORD LateAnswerMs = 1000;
+    static constexpr std::size_t WayLength = 8;
 
     HWND window_;
     const ScreenMetrics* centreScreen_ = nullptr;
+    bool watchLateAnswers_ = false;
+    // The rectangles the last writes left, the latest last.
+    std::array<RECT, WayLength> way_{};
+    std::size_t wayCount_ = 0;
+    DWORD lastWriteTick_ = 0;
 };
 
 // The primary screen.
