@@ -9,11 +9,6 @@
 namespace vornelle {
 namespace {
 
-constexpr std::uint8_t BitOf(int x)
-{
-    return static_cast<std::uint8_t>(0x80u >> (x & 7));
-}
-
 // The bits of pixels x0 to x1 - 1 that lie in the byte of x0 (x1 may lie beyond it).
 constexpr std::uint8_t BitsFrom(int x0, int x1)
 {
@@ -130,20 +125,14 @@ void PatternImage::ForgetColours(const Rect& area)
             colours_.erase(IndexOf(x, y));
 }
 
-void PatternImage::SetDark(int x, int y)
+// Not black: the key colour clears the pixel; any other colour darkens it and is kept exactly, off
+// the image (the catalogue draws black only).
+void PatternImage::SetOtherPixel(int x, int y, Colour colour)
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    if (!colours_.empty()) colours_.erase(IndexOf(x, y));
-    MutableRow(y)[x >> 3] |= BitOf(x);
-}
-
-void PatternImage::SetAnyPixel(int x, int y, Colour colour)
-{
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (!Bounds().Contains(x, y)) return;
     colour &= 0xFFFFFF;
     Apply(MutableRow(y)[x >> 3], BitOf(x), colour != ColorKey);
-    // The catalogue draws black only; other colours are kept exactly, off the image.
-    if (colour == ColorKey || colour == Black) {
+    if (colour == ColorKey) {
         if (!colours_.empty()) colours_.erase(IndexOf(x, y));
     } else {
         colours_[IndexOf(x, y)] = colour;

@@ -39,16 +39,21 @@ public:
     // Fills the part of the area inside the image with black (dark) or the key colour.
     void Fill(const Rect& area, bool dark);
     // One pixel, black; nothing outside the image.
-    void SetDark(int x, int y);
+    void SetDark(int x, int y)
+    {
+        if (!Bounds().Contains(x, y)) return;
+        if (!colours_.empty()) colours_.erase(IndexOf(x, y));
+        MutableRow(y)[x >> 3] |= BitOf(x);
+    }
     // One pixel in any colour: the key colour clears it, black and others darken it.
     void SetPixel(int x, int y, Colour colour)
     {
-        // Black on an image of black alone, as every dot of a matrix is: one bit and nothing more.
-        if ((colour & 0xFFFFFF) == Black && colours_.empty() && Bounds().Contains(x, y)) {
-            MutableRow(y)[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+        // Every dot of a matrix is black, so the common case is one bit, inline.
+        if ((colour & 0xFFFFFF) == Black) {
+            SetDark(x, y);
             return;
         }
-        SetAnyPixel(x, y, colour);
+        SetOtherPixel(x, y, colour);
     }
     // 0x00BBGGRR; outside the image the key colour.
     Colour PixelAt(int x, int y) const;
@@ -70,9 +75,11 @@ public:
     bool Restore(Snapshot snapshot);
 
 private:
+    // The leftmost pixel of a byte is its top bit.
+    static constexpr std::uint8_t BitOf(int x) { return static_cast<std::uint8_t>(0x80u >> (x & 7)); }
     std::uint8_t* MutableRow(int y) { return bits_.data() + static_cast<std::ptrdiff_t>(y) * stride_; }
     std::size_t IndexOf(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
-    void SetAnyPixel(int x, int y, Colour colour);
+    void SetOtherPixel(int x, int y, Colour colour);
     void ForgetColours(const Rect& area);
     void FillNarrowColumns(const Rect& area, bool dark);
     void FillSpan(int y, int x0, int x1, bool dark);

@@ -1,6 +1,7 @@
 #include "win/window_adapters.h"
 
 #include <algorithm>
+#include <span>
 
 #include "win/rects.h"
 
@@ -44,29 +45,26 @@ void Win32WindowGeometry::WriteHeight(std::int32_t v)
 void Win32WindowGeometry::Written()
 {
     if (!watchLateAnswers_) return;
+    const DWORD now = GetTickCount();
     // A write after a still moment starts a new run.
-    if (GetTickCount() - lastWriteTick_ > LateAnswerMs) wayCount_ = 0;
+    if (now - lastWriteTick_ > LateAnswerMs) wayCount_ = 0;
     if (wayCount_ == WayLength) {
         std::move(way_.begin() + 1, way_.end(), way_.begin());
         --wayCount_;
     }
     way_[wayCount_++] = Rect();
-    lastWriteTick_ = GetTickCount();
+    lastWriteTick_ = now;
 }
 
 bool Win32WindowGeometry::PutBackAfterLateAnswer()
 {
-    if (!watchLateAnswers_ || wayCount_ < 2) return false;
-    if (GetTickCount() - lastWriteTick_ > LateAnswerMs) {
-        wayCount_ = 0;
-        return false;
-    }
+    if (!watchLateAnswers_ || wayCount_ < 2 || GetTickCount() - lastWriteTick_ > LateAnswerMs) return false;
     const RECT now = Rect();
     const RECT& left = way_[wayCount_ - 1];
     if (EqualRect(&now, &left)) return false;
-    const auto passed = std::find_if(way_.begin(), way_.begin() + static_cast<std::ptrdiff_t>(wayCount_ - 1),
-                                     [&](const RECT& r) { return EqualRect(&r, &now) != FALSE; });
-    if (passed == way_.begin() + static_cast<std::ptrdiff_t>(wayCount_ - 1)) return false;
+    const auto onTheWay = std::span(way_).first(wayCount_ - 1);
+    if (std::none_of(onTheWay.begin(), onTheWay.end(), [&](const RECT& r) { return EqualRect(&r, &now) != FALSE; }))
+        return false;
     SetWindowPos(window_, nullptr, left.left, left.top, left.right - left.left, left.bottom - left.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     return true;

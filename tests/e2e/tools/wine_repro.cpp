@@ -589,18 +589,51 @@ LRESULT CALLBACK ColumnsWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 void PumpFor(DWORD milliseconds);
 
+// A window class whose background is the key colour, as a window whose background is see-through has it.
+void RegisterKeyedClass(const wchar_t* name, WNDPROC procedure)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = name;
+    windowClass.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
+    RegisterClassW(&windowClass);
+}
+
+// A watch in another process over the area for that long (key-watch below), read from another process as the
+// screen is read beside a program: this process's own reads would pass through its connection to the X server
+// and hold its drawing up. Its process handle, or null.
+HANDLE StartKeyWatch(RECT area, DWORD milliseconds)
+{
+    std::wstring command = L"\"" + SelfPath() + L"\" key-watch " + std::to_wstring(area.left) + L" " +
+                           std::to_wstring(area.top) + L" " + std::to_wstring(area.right) + L" " +
+                           std::to_wstring(area.bottom) + L" " + std::to_wstring(milliseconds);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION watch{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &watch))
+        return nullptr;
+    CloseHandle(watch.hThread);
+    return watch.hProcess;
+}
+
+// Handles the window's messages until the watch ends; its exit code (1: the key colour showed).
+int KeyWatchResult(HANDLE watch)
+{
+    while (WaitForSingleObject(watch, 0) == WAIT_TIMEOUT)
+        PumpFor(50);
+    DWORD seen = 2;
+    GetExitCodeProcess(watch, &seen);
+    CloseHandle(watch);
+    return static_cast<int>(seen);
+}
+
 int KeyFlash(std::wstring_view how)
 {
     busyAfterFirstResize = how == L"busy";
     const bool dragged = how == L"dragged" || busyAfterFirstResize;
     const bool framed = how == L"framed" || how == L"unframed" || dragged;
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = ColumnsWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"WineReproColumns";
-    // The key colour as the class background, as a window whose background is see-through has it.
-    windowClass.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
-    RegisterClassW(&windowClass);
+    RegisterKeyedClass(L"WineReproColumns", ColumnsWindowProc);
     const DWORD style = framed ? WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX : WS_POPUP;
     // "busy" starts as the program does: 640 x 480, centred.
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -608,9 +641,9 @@ int KeyFlash(std::wstring_view how)
     const RECT start = busyAfterFirstResize ? RECT{(screenWidth - 640) / 2, (screenHeight - 480) / 2,
                                                    (screenWidth + 640) / 2, (screenHeight + 480) / 2}
                                             : RECT{100, 100, 500, 400};
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro", style,
-                                        start.left, start.top, start.right - start.left, start.bottom - start.top,
-                                        nullptr, nullptr, windowClass.hInstance, nullptr);
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, L"WineReproColumns", L"repro", style, start.left,
+                                        start.top, start.right - start.left, start.bottom - start.top, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
     if (!window) return 2;
     if (busyAfterFirstResize) {
         const HMENU bar = CreateMenu();
@@ -620,22 +653,11 @@ int KeyFlash(std::wstring_view how)
     SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
     ShowWindow(window, SW_SHOW);
     PumpFor(800);
-    // Read from another process, as the screen is read beside a program: this process's own reads would pass
-    // through its connection to the X server and hold its drawing up.
     const RECT watched = busyAfterFirstResize
                              ? RECT{start.left - 160, start.top - 120, start.right + 160, start.bottom + 120}
                              : RECT{100, 100, 900, 700};
-    std::wstring watchCommand = L"\"" + SelfPath() + L"\" key-watch " + std::to_wstring(watched.left) + L" " +
-                                std::to_wstring(watched.top) + L" " + std::to_wstring(watched.right) + L" " +
-                                std::to_wstring(watched.bottom) + L" 3500";
-    STARTUPINFOW watchStartup{};
-    watchStartup.cb = sizeof(watchStartup);
-    PROCESS_INFORMATION watch{};
-    if (!CreateProcessW(nullptr, watchCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &watchStartup,
-                        &watch)) {
-        return 2;
-    }
-    CloseHandle(watch.hThread);
+    const HANDLE watch = StartKeyWatch(watched, 3500);
+    if (!watch) return 2;
     // The watch starts reading within this.
     PumpFor(1000);
     if (dragged) {
@@ -656,8 +678,8 @@ int KeyFlash(std::wstring_view how)
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
         if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-            TerminateProcess(watch.hProcess, 2);
-            CloseHandle(watch.hProcess);
+            TerminateProcess(watch, 2);
+            CloseHandle(watch);
             return 2;
         }
         if (info.hProcess) CloseHandle(info.hProcess);
@@ -672,20 +694,13 @@ int KeyFlash(std::wstring_view how)
     } else {
         SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    while (WaitForSingleObject(watch.hProcess, 0) == WAIT_TIMEOUT)
-        PumpFor(50);
-    DWORD seen = 2;
-    GetExitCodeProcess(watch.hProcess, &seen);
-    CloseHandle(watch.hProcess);
+    const int seen = KeyWatchResult(watch);
     RECT after{};
     GetWindowRect(window, &after);
     DestroyWindow(window);
     std::wprintf(L"the window grew to %ld x %ld\n", after.right - after.left, after.bottom - after.top);
-    return static_cast<int>(seen);
+    return seen;
 }
-
-// A watch in another process over the area for that long; its process handle.
-HANDLE StartKeyWatch(RECT area, DWORD milliseconds);
 
 // One-bit images of one window's size: row, column and grid patterns, 0 the key colour and 1 black.
 struct OneBitPattern {
@@ -730,7 +745,6 @@ void DrawProgressively(HWND window, OneBitPattern& image, const OneBitPattern& p
     LARGE_INTEGER frequency{}, last{}, now{};
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&last);
-    int shownTo = 0;
     for (int y = 0; y < image.height; ++y) {
         std::copy_n(pattern.bits.begin() + static_cast<std::ptrdiff_t>(y) * pattern.Stride(), pattern.Stride(),
                     image.bits.begin() + static_cast<std::ptrdiff_t>(y) * image.Stride());
@@ -740,19 +754,14 @@ void DrawProgressively(HWND window, OneBitPattern& image, const OneBitPattern& p
         if ((now.QuadPart - last.QuadPart) * 1000 >= 3 * frequency.QuadPart) {
             CopyRows(dc, image, 0, y + 1);
             GdiFlush();
-            shownTo = y + 1;
             last = now;
         }
     }
     CopyRows(dc, image, 0, image.height);
     GdiFlush();
-    (void)shownTo;
     ReleaseDC(window, dc);
 }
 
-// Patterns replacing one another in a colour-keyed top-most window (framed, as a window the user still places),
-// each drawn over a cleared image and given to the window while it is drawn, the thread idle a moment after
-// each, while another process reads the screen: exit code 1 when a read showed a pure key-colour pixel.
 // A new menu bar with the mode's item checked, given to the window as a program that builds its bar again does.
 void ReplaceMenuBar(HWND window, int checked)
 {
@@ -767,20 +776,18 @@ void ReplaceMenuBar(HWND window, int checked)
     if (old) DestroyMenu(old);
 }
 
+// Patterns replacing one another in a colour-keyed top-most window (framed, as a window the user still places),
+// each drawn over a cleared image and given to the window while it is drawn, the thread idle a moment after
+// each, while another process reads the screen: exit code 1 when a read showed a pure key-colour pixel.
 int KeySwitch(int switches, bool withMenu)
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"WineReproSwitch";
-    windowClass.hbrBackground = CreateSolidBrush(RGB(0, 255, 0));
-    RegisterClassW(&windowClass);
+    RegisterKeyedClass(L"WineReproSwitch", DefWindowProcW);
     const RECT start{(GetSystemMetrics(SM_CXSCREEN) - 640) / 2, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2,
                      (GetSystemMetrics(SM_CXSCREEN) + 640) / 2, (GetSystemMetrics(SM_CYSCREEN) + 480) / 2};
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, windowClass.lpszClassName, L"repro",
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, L"WineReproSwitch", L"repro",
                                         WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX, start.left, start.top,
                                         start.right - start.left, start.bottom - start.top, nullptr, nullptr,
-                                        windowClass.hInstance, nullptr);
+                                        GetModuleHandleW(nullptr), nullptr);
     if (!window) return 2;
     SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
     if (withMenu) ReplaceMenuBar(window, 0);
@@ -804,27 +811,9 @@ int KeySwitch(int switches, bool withMenu)
         DrawProgressively(window, image, patterns[i % 3]);
         PumpFor(idleMs);
     }
-    while (WaitForSingleObject(watch, 0) == WAIT_TIMEOUT)
-        PumpFor(50);
-    DWORD seen = 2;
-    GetExitCodeProcess(watch, &seen);
-    CloseHandle(watch);
+    const int seen = KeyWatchResult(watch);
     DestroyWindow(window);
-    return static_cast<int>(seen);
-}
-
-HANDLE StartKeyWatch(RECT area, DWORD milliseconds)
-{
-    std::wstring command = L"\"" + SelfPath() + L"\" key-watch " + std::to_wstring(area.left) + L" " +
-                           std::to_wstring(area.top) + L" " + std::to_wstring(area.right) + L" " +
-                           std::to_wstring(area.bottom) + L" " + std::to_wstring(milliseconds);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION watch{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &watch))
-        return nullptr;
-    CloseHandle(watch.hThread);
-    return watch.hProcess;
+    return seen;
 }
 
 // Reads the screen's area as fast as it can for a while: 1 when a read ever shows a pure key-colour (green) pixel.
