@@ -35,11 +35,11 @@ struct Rect {
         return Empty() ? 0 : static_cast<std::uint64_t>(Width()) * static_cast<std::uint64_t>(Height());
     }
 
-    constexpr bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     constexpr bool Contains(std::int64_t x, std::int64_t y) const
     {
         return x >= left && x < right && y >= top && y < bottom;
     }
+    constexpr bool Contains(Point p) const { return Contains(p.x, p.y); }
     // Every pixel of the other is one of these; a rectangle without pixels lies in any.
     constexpr bool Contains(const Rect& other) const
     {

@@ -93,9 +93,6 @@ struct KeyboardHandedBack {
 KeyboardHandedBack handedBack;
 HWND keyboardOwedTo = nullptr;
 HWND lastHandedBackTo = nullptr;
-// Far longer than a window manager takes to answer (tens of milliseconds); a deactivation after it is
-// nobody's answer to the box.
-constexpr DWORD WindowManagerAnswerMs = 1000;
 
 // The last input time is no use here: under Wine the pointer crossing into the window beneath the closed box
 // counts as input.

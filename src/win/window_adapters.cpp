@@ -4,6 +4,7 @@
 #include <span>
 
 #include "win/rects.h"
+#include "win/wine_shape.h"
 
 namespace vornelle::win {
 
@@ -47,7 +48,7 @@ void Win32WindowGeometry::Written()
     if (!watchLateAnswers_) return;
     const DWORD now = GetTickCount();
     // A write after a still moment starts a new run.
-    if (now - lastWriteTick_ > LateAnswerMs) wayCount_ = 0;
+    if (now - lastWriteTick_ > WindowManagerAnswerMs) wayCount_ = 0;
     if (wayCount_ == WayLength) {
         std::move(way_.begin() + 1, way_.end(), way_.begin());
         --wayCount_;
@@ -58,7 +59,7 @@ void Win32WindowGeometry::Written()
 
 bool Win32WindowGeometry::PutBackAfterLateAnswer()
 {
-    if (!watchLateAnswers_ || wayCount_ < 2 || GetTickCount() - lastWriteTick_ > LateAnswerMs) return false;
+    if (!watchLateAnswers_ || wayCount_ < 2 || GetTickCount() - lastWriteTick_ > WindowManagerAnswerMs) return false;
     const RECT now = Rect();
     const RECT& left = way_[wayCount_ - 1];
     if (EqualRect(&now, &left)) return false;

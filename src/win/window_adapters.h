@@ -44,7 +44,6 @@ private:
     // After every write: the rectangle it left, and when.
     void Written();
 
-    static constexpr DWORD LateAnswerMs = 1000;
     static constexpr std::size_t WayLength = 8;
 
     HWND window_;

@@ -15,6 +15,10 @@ inline constexpr std::size_t WineShapeRectangleLimit = 32000;
 // Whether the program runs under Wine: ntdll then exports wine_get_version.
 bool RunningUnderWine();
 
+// Under Wine a window manager answers some of the program's acts (a closed box, a run of size writes) on its
+// own a moment later, in tens of milliseconds; after this long, nothing that comes is that answer.
+inline constexpr unsigned long WindowManagerAnswerMs = 1000;
+
 // Whether a window's shape must stay within WineShapeRectangleLimit: under Wine, unless its X11 driver is set to
 // leave the key colour in the window.
 bool ShapeLimitApplies();
