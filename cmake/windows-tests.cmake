@@ -9,6 +9,8 @@ if(VORNELLE_LONG_TESTS)
   target_compile_definitions(win_tests PRIVATE VORNELLE_LONG_TESTS)
 endif()
 set_target_properties(win_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The presenter test reads the screen from another process, wine_repro's key watch.
+add_dependencies(win_tests wine_repro)
 add_test(NAME win_tests COMMAND win_tests --gtest_output=xml:win_tests.xml
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(win_tests PROPERTIES TIMEOUT 600)

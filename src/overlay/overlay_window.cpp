@@ -219,6 +219,7 @@ LRESULT OverlayWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void OverlayWindow::OnPaint()
 {
+    win::WaitUntilScreenHasWindowPixels(Handle());
     win::PaintScope paint(Handle());
     PaintContent(paint.dc(), paint.area());
 }

@@ -1,5 +1,7 @@
 #include "win/window_presenter.h"
 
+#include "win/wine_shape.h"
+
 namespace vornelle::win {
 namespace {
 
@@ -56,6 +58,7 @@ bool WindowPresenter::Present(const PatternImage& image, std::span<const Rect> a
 {
     HDC dc = DcForPresent();
     if (!dc) return false;
+    WaitUntilScreenHasWindowPixels(window_);
     for (const Rect& area : areas)
         CopyImageArea(dc, image, area);
     GdiFlush();

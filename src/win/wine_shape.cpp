@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "win/dib_canvas.h"
+#include "win/handles.h"
 #include "win/system_library.h"
 #include "win/window_adapters.h"
 
@@ -75,6 +76,16 @@ bool WindowShapeCarries(ScanMode mode, int width, int height)
     if (!trial.Create(nullptr, width, height)) return true;
     RenderScanPattern(mode, trial, screen);
     return trial.ShapeRectangles(width, height) <= WineShapeRectangleLimit;
+}
+
+void WaitUntilScreenHasWindowPixels(HWND window)
+{
+    if (!RunningUnderWine()) return;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(window, nullptr, nullptr, &flags) || !(flags & LWA_COLORKEY)) return;
+    // A read of the screen goes over the connection that carried the pixels, and the server answers requests in turn.
+    const WindowDc screen(nullptr);
+    if (screen) GetPixel(screen.get(), 0, 0);
 }
 
 }  // namespace vornelle::win

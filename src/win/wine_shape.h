@@ -3,6 +3,8 @@
 // Windows has no such limit.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 
 #include "core/scan_pattern.h"
@@ -25,5 +27,11 @@ bool ShapeLimitApplies();
 
 // Whether the mode can be shown on a window of that client size; always true on Windows.
 bool WindowShapeCarries(ScanMode mode, int width, int height);
+
+// Under Wine the X server takes a window's pixels from the memory the window goes on drawing into, some time after
+// Wine cut the window's shape from them; what the window writes meanwhile shows with the shape of before, the key
+// colour opaque where a dark pixel was. Called before a window draws into itself, this returns once the server has
+// taken every pixel handed to it; at once on Windows and for a window without a key colour.
+void WaitUntilScreenHasWindowPixels(HWND window);
 
 }  // namespace vornelle::win

@@ -254,12 +254,9 @@ RECT AroundTheOverlay(HWND overlay)
     return area;
 }
 
-// Open: under Wine without a compositor now and then one read of the screen shows the key colour on the pattern's
-// dark pixels while a pattern replaces another: a slanted band about 35 pixels wide across the overlay, once in
-// about 70 runs (2 of 33 before renders on a keyed window stopped presenting part-drawn patterns). A small program
-// that replaces patterns on a keyed window the same way (wine_repro key-switch 300 menu) has not shown it. Run with
-// --gtest_also_run_disabled_tests.
-TEST_F(LinuxDesktop, DISABLED_TheKeyColourNeverShowsOverModeSwitches)
+// Under Wine the X server takes a window's pixels some time after Wine cut the window's shape from them; a paint or a
+// present meanwhile showed the key colour on the pattern's dark pixels while one pattern replaced another.
+TEST_F(LinuxDesktop, TheKeyColourNeverShowsOverModeSwitches)
 {
     KeyColourWatch watch(AroundTheOverlay(Overlay()));
     for (const ScanMode mode : {ScanMode::HorizontalDoubleX2, ScanMode::VerticalInterlacedX2, ScanMode::GridX2}) {

@@ -30,6 +30,17 @@
 //                               the first resize through a kept DC while the thread handles nothing else), while
 //                               another process reads the screen: 1 when the screen ever shows a pure key-colour
 //                               (green) pixel, 0 when never
+//   wine_repro key-switch [N] [menu] [synced]
+//                               row, column and grid patterns replacing one another N times (300 by default) in a
+//                               framed colour-keyed top-most window, each drawn over a cleared image and given to the
+//                               window every 3 ms while it is drawn, with the menu bar built again if "menu", while
+//                               another process reads the screen: 1 when a read ever shows a pure key-colour pixel,
+//                               0 when never; "synced" waits for the X server before each time it gives the window
+//                               pixels
+//   wine_repro key-repaint [N] [synced]
+//                               such a window painted N times as a window answers WM_PAINT, the key colour first
+//                               and the pattern over it, right after the thread was idle: 1 and 0 as key-switch;
+//                               "synced" waits for the X server before each paint
 //   wine_repro key-watch L T R B MS
 //                               that reading: the screen's area read as fast as it can be for MS milliseconds
 //   wine_repro key-pixel-hit    WindowFromPoint over a key-colour pixel of a layered window that lies over another
@@ -736,9 +747,19 @@ void CopyRows(HDC dc, const OneBitPattern& pattern, int top, int bottom)
                       reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
 }
 
+// A round trip to the X server on this process's drawing connection: a one-pixel read of the screen returns only
+// once the server has carried out every request sent before it.
+void WaitForXServer()
+{
+    const HDC screen = GetDC(nullptr);
+    GetPixel(screen, 0, 0);
+    ReleaseDC(nullptr, screen);
+}
+
 // Draws the pattern over a cleared image line by line, as a renderer does, giving the window what was drawn every
-// 3 ms (the whole width, from the first row drawn since) and the rest at the end.
-void DrawProgressively(HWND window, OneBitPattern& image, const OneBitPattern& pattern)
+// 3 ms (the whole width, from the first row drawn since) and the rest at the end; "synced" waits for the X server
+// before each.
+void DrawProgressively(HWND window, OneBitPattern& image, const OneBitPattern& pattern, bool synced = false)
 {
     const HDC dc = GetDC(window);
     std::fill(image.bits.begin(), image.bits.end(), BYTE{0});
@@ -752,11 +773,13 @@ void DrawProgressively(HWND window, OneBitPattern& image, const OneBitPattern& p
         GetSystemMetrics(SM_CXSCREEN);
         QueryPerformanceCounter(&now);
         if ((now.QuadPart - last.QuadPart) * 1000 >= 3 * frequency.QuadPart) {
+            if (synced) WaitForXServer();
             CopyRows(dc, image, 0, y + 1);
             GdiFlush();
             last = now;
         }
     }
+    if (synced) WaitForXServer();
     CopyRows(dc, image, 0, image.height);
     GdiFlush();
     ReleaseDC(window, dc);
@@ -779,7 +802,7 @@ void ReplaceMenuBar(HWND window, int checked)
 // Patterns replacing one another in a colour-keyed top-most window (framed, as a window the user still places),
 // each drawn over a cleared image and given to the window while it is drawn, the thread idle a moment after
 // each, while another process reads the screen: exit code 1 when a read showed a pure key-colour pixel.
-int KeySwitch(int switches, bool withMenu)
+int KeySwitch(int switches, bool withMenu, bool synced)
 {
     RegisterKeyedClass(L"WineReproSwitch", DefWindowProcW);
     const RECT start{(GetSystemMetrics(SM_CXSCREEN) - 640) / 2, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2,
@@ -808,11 +831,59 @@ int KeySwitch(int switches, bool withMenu)
     PumpFor(1000);
     for (int i = 1; i <= switches && WaitForSingleObject(watch, 0) == WAIT_TIMEOUT; ++i) {
         if (withMenu) ReplaceMenuBar(window, i % 3);
-        DrawProgressively(window, image, patterns[i % 3]);
+        DrawProgressively(window, image, patterns[i % 3], synced);
         PumpFor(idleMs);
     }
     const int seen = KeyWatchResult(watch);
     DestroyWindow(window);
+    return seen;
+}
+
+// Patterns repainted in a colour-keyed top-most window as a window paints itself, the key colour first and the pattern
+// over it, each time right after the thread was idle (when Wine hands the window's pixels and shape to X), while
+// another process reads the screen; "synced" waits for the X server before each paint: exit code 1 when a read showed
+// a pure key-colour pixel.
+int KeyRepaint(int repaints, bool synced)
+{
+    RegisterKeyedClass(L"WineReproRepaint", DefWindowProcW);
+    const RECT start{(GetSystemMetrics(SM_CXSCREEN) - 640) / 2, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2,
+                     (GetSystemMetrics(SM_CXSCREEN) + 640) / 2, (GetSystemMetrics(SM_CYSCREEN) + 480) / 2};
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, L"WineReproRepaint", L"repro",
+                                        WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX, start.left, start.top,
+                                        start.right - start.left, start.bottom - start.top, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    if (!window) return 2;
+    SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    ShowWindow(window, SW_SHOW);
+    RECT client{};
+    GetClientRect(window, &client);
+    const OneBitPattern patterns[] = {MakePattern(client.right, client.bottom, 2, 0),
+                                      MakePattern(client.right, client.bottom, 0, 2),
+                                      MakePattern(client.right, client.bottom, 4, 4)};
+    const HBRUSH key = CreateSolidBrush(RGB(0, 255, 0));
+    const HDC dc = GetDC(window);
+    CopyRows(dc, patterns[0], 0, client.bottom);
+    PumpFor(800);
+    const DWORD perRepaintMs = 30;
+    const HANDLE watch = StartKeyWatch(RECT{start.left - 20, start.top - 20, start.right + 20, start.bottom + 20},
+                                       1500 + static_cast<DWORD>(repaints) * perRepaintMs);
+    if (!watch) return 2;
+    PumpFor(1000);
+    for (int i = 1; i <= repaints && WaitForSingleObject(watch, 0) == WAIT_TIMEOUT; ++i) {
+        // A pattern of its own now and then, so that the shape changes as on a switch.
+        const OneBitPattern& pattern = patterns[(i / 4) % 3];
+        if (synced) WaitForXServer();
+        FillRect(dc, &client, key);
+        CopyRows(dc, pattern, 0, client.bottom);
+        GdiFlush();
+        // Idle for a moment: Wine gives X the window's shape and pixels here.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+        PumpFor(perRepaintMs - 20);
+    }
+    ReleaseDC(window, dc);
+    const int seen = KeyWatchResult(watch);
+    DestroyWindow(window);
+    DeleteObject(key);
     return seen;
 }
 
@@ -1113,6 +1184,10 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc > 1 && std::wstring_view(argv[1]) == L"win-events-window") return EventWindowOnly();
     if (argc > 1 && std::wstring_view(argv[1]) == L"long-save-name-child") return LongSaveNameChild();
+    // Started by a reproduction that set the mark for its own children; the watch is not the one the mark waits for.
+    if (argc >= 7 && std::wstring_view(argv[1]) == L"key-watch")
+        return KeyWatch(RECT{_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5])},
+                        static_cast<DWORD>(_wtoi(argv[6])));
     if (LeaveMark()) return 0;
     const std::wstring_view command = argc > 1 ? argv[1] : L"";
     const std::wstring mark = TempPath(L"wine-repro-mark");
@@ -1128,11 +1203,12 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"box-focus") return BoxFocus(option == L"handed-back");
     if (command == L"key-pixel-hit") return KeyPixelHit();
     if (command == L"key-flash") return KeyFlash(option);
-    if (command == L"key-switch")
-        return KeySwitch(option.empty() ? 300 : _wtoi(argv[2]), argc > 3 && std::wstring_view(argv[3]) == L"menu");
-    if (command == L"key-watch" && argc >= 7)
-        return KeyWatch(RECT{_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5])},
-                        static_cast<DWORD>(_wtoi(argv[6])));
+    const auto given = [&](std::wstring_view word) {
+        return std::any_of(argv + std::min(argc, 2), argv + argc, [&](const wchar_t* arg) { return word == arg; });
+    };
+    const int times = argc > 2 && _wtoi(argv[2]) > 0 ? _wtoi(argv[2]) : 300;
+    if (command == L"key-switch") return KeySwitch(times, given(L"menu"), given(L"synced"));
+    if (command == L"key-repaint") return KeyRepaint(times, given(L"synced"));
     if (command == L"caption-font") return CaptionFont();
     if (command == L"win-events") return WinEvents();
     if (command == L"long-exe-path") return LongExePath(mark);
@@ -1140,6 +1216,6 @@ int wmain(int argc, wchar_t** argv)
     std::fwprintf(stderr,
                   L"usage: wine_repro "
                   L"user-classes|no-extension|missing-folder|virtual-store|late-answer|topmost-box|box-focus|key-pixel-"
-                  L"hit|caption-font|key-flash|key-switch|win-events|long-exe-path|long-save-name\n");
+                  L"hit|caption-font|key-flash|key-switch|key-repaint|win-events|long-exe-path|long-save-name\n");
     return 2;
 }
