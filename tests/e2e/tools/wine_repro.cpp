@@ -61,6 +61,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cwchar>
@@ -799,28 +800,42 @@ void ReplaceMenuBar(HWND window, int checked)
     if (old) DestroyMenu(old);
 }
 
+// A colour-keyed top-most window, framed as a window the user still places, 640 x 480 and centred as the program's
+// pattern window starts; its window rectangle in `area`.
+HWND CreateKeyedWindow(const wchar_t* className, RECT& area)
+{
+    RegisterKeyedClass(className, DefWindowProcW);
+    area = RECT{(GetSystemMetrics(SM_CXSCREEN) - 640) / 2, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2,
+                (GetSystemMetrics(SM_CXSCREEN) + 640) / 2, (GetSystemMetrics(SM_CYSCREEN) + 480) / 2};
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, className, L"repro",
+                                        WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX, area.left, area.top,
+                                        area.right - area.left, area.bottom - area.top, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    if (window) SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
+    return window;
+}
+
+// Rows, columns and a grid, as three of the program's modes are.
+std::array<OneBitPattern, 3> SwitchedPatterns(int width, int height)
+{
+    return {MakePattern(width, height, 2, 0), MakePattern(width, height, 0, 2), MakePattern(width, height, 4, 4)};
+}
+
 // Patterns replacing one another in a colour-keyed top-most window (framed, as a window the user still places),
 // each drawn over a cleared image and given to the window while it is drawn, the thread idle a moment after
 // each, while another process reads the screen: exit code 1 when a read showed a pure key-colour pixel.
 int KeySwitch(int switches, bool withMenu, bool synced)
 {
-    RegisterKeyedClass(L"WineReproSwitch", DefWindowProcW);
-    const RECT start{(GetSystemMetrics(SM_CXSCREEN) - 640) / 2, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2,
-                     (GetSystemMetrics(SM_CXSCREEN) + 640) / 2, (GetSystemMetrics(SM_CYSCREEN) + 480) / 2};
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, L"WineReproSwitch", L"repro",
-                                        WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX, start.left, start.top,
-                                        start.right - start.left, start.bottom - start.top, nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
+    RECT start{};
+    const HWND window = CreateKeyedWindow(L"WineReproSwitch", start);
     if (!window) return 2;
-    SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
     if (withMenu) ReplaceMenuBar(window, 0);
     ShowWindow(window, SW_SHOW);
     RECT client{};
     GetClientRect(window, &client);
     const int width = client.right;
     const int height = client.bottom;
-    const OneBitPattern patterns[] = {MakePattern(width, height, 2, 0), MakePattern(width, height, 0, 2),
-                                      MakePattern(width, height, 4, 4)};
+    const auto patterns = SwitchedPatterns(width, height);
     OneBitPattern image = MakePattern(width, height, 0, 0);
     DrawProgressively(window, image, patterns[0]);
     PumpFor(800);
@@ -845,21 +860,13 @@ int KeySwitch(int switches, bool withMenu, bool synced)
 // a pure key-colour pixel.
 int KeyRepaint(int repaints, bool synced)
 {
-    RegisterKeyedClass(L"WineReproRepaint", DefWindowProcW);
-    const RECT start{(GetSystemMetrics(SM_CXSCREEN) - 640) / 2, (GetSystemMetrics(SM_CYSCREEN) - 480) / 2,
-                     (GetSystemMetrics(SM_CXSCREEN) + 640) / 2, (GetSystemMetrics(SM_CYSCREEN) + 480) / 2};
-    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED, L"WineReproRepaint", L"repro",
-                                        WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX, start.left, start.top,
-                                        start.right - start.left, start.bottom - start.top, nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
+    RECT start{};
+    const HWND window = CreateKeyedWindow(L"WineReproRepaint", start);
     if (!window) return 2;
-    SetLayeredWindowAttributes(window, RGB(0, 255, 0), 255, LWA_COLORKEY | LWA_ALPHA);
     ShowWindow(window, SW_SHOW);
     RECT client{};
     GetClientRect(window, &client);
-    const OneBitPattern patterns[] = {MakePattern(client.right, client.bottom, 2, 0),
-                                      MakePattern(client.right, client.bottom, 0, 2),
-                                      MakePattern(client.right, client.bottom, 4, 4)};
+    const auto patterns = SwitchedPatterns(client.right, client.bottom);
     const HBRUSH key = CreateSolidBrush(RGB(0, 255, 0));
     const HDC dc = GetDC(window);
     CopyRows(dc, patterns[0], 0, client.bottom);
